@@ -1,7 +1,7 @@
 # Third-party packages, all from Debian. Targets are imported once here and linked by name.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Network Test)
 find_package(CURL REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(pugixml 1.11 REQUIRED)
