@@ -1,0 +1,81 @@
+#include "platform/ui/scriptedprompts.h"
+
+namespace varnelo::ui {
+
+QStringList ScriptedPrompts::texts(Kind kind) const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
+void ScriptedPrompts::clear()
+{
+    m_shown.clear();
+    m_answers.clear();
+}
+
+void ScriptedPrompts::record(Shown shown)
+{
+    m_shown.push_back(std::move(shown));
+    if (m_onShown)
+        m_onShown(m_shown.back());
+}
+
+template <typename T> std::optional<T> ScriptedPrompts::take()
+{
+    if (m_answers.empty() || !std::holds_alternative<T>(m_answers.front())) {
+        m_shown.back().unanswered = true;
+        return std::nullopt;
+    }
+    T value = std::get<T>(m_answers.front());
+    m_answers.pop_front();
+    return value;
+}
+
+void ScriptedPrompts::information(const QString& text)
+{
+    record({Kind::Information, text, {}, {}, 0, {}, false});
+}
+
+void ScriptedPrompts::error(const QString& text)
+{
+    record({Kind::Error, text, {}, {}, 0, {}, false});
+}
+
+bool ScriptedPrompts::confirm(const QString& text)
+{
+    record({Kind::Confirm, text, {}, {}, 0, {}, false});
+    return take<bool>().value_or(false);
+}
+
+std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt,
+                                              const QString& initialText, int maxLength)
+{
+    record({Kind::Input, prompt, caption, initialText, maxLength, {}, false});
+    auto answer = take<InputAnswer>();
+    if (!answer || !answer->text)
+        return std::nullopt;
+    QString text = *answer->text;
+    if (maxLength > 0)
+        text.truncate(maxLength); // the real box refuses longer typing
+    return text;
+}
+
+QString ScriptedPrompts::openFile(const QString& caption, const QString& filter, const QString& initialFolder)
+{
+    record({Kind::OpenFile, {}, caption, initialFolder, 0, filter, false});
+    auto answer = take<PathAnswer>();
+    return answer ? answer->path : QString();
+}
+
+QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& initialFolder)
+{
+    record({Kind::Folder, {}, caption, initialFolder, 0, {}, false});
+    auto answer = take<PathAnswer>();
+    return answer ? answer->path : QString();
+}
+
+} // namespace varnelo::ui
