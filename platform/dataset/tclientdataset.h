@@ -1,0 +1,215 @@
+#pragma once
+// TClientDataSet: the in-memory table every query result, grid, working list, cached table and
+// gateway answer rests on (the client dataset of the original platform). It holds typed fields,
+// rows with nulls in a compact record store (no QVariant per cell), a cursor, edits, filters,
+// indexes and Locate, and reads and writes the binary data-packet format.
+//
+// Ownership: the dataset owns its fields (TField*), its rows and its filter tree; listeners are not
+// owned. Not copyable; not thread-safe (one thread at a time).
+//
+// Errors: every failure throws DataSetError (PacketError for packets) with a message a user can
+// read: "Campo 'X' não encontrado", the closed-dataset error, filter syntax errors, and so on. A
+// failed load leaves the dataset closed and without fields; a failed post keeps the edit buffer.
+//
+// Record numbers are 1-based positions in the current order (filter and active index applied);
+// recNo() is 0 when the dataset is empty or closed.
+
+#include "platform/dataset/packetproperty.h"
+#include "platform/dataset/tfield.h"
+#include "platform/dataset/tfieldtype.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace varnelo::dataset {
+
+class DataSetListener;
+class RowAppender;
+class RecordStore;
+class FilterExpression;
+
+class TClientDataSet {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    struct LocateOptions {
+        bool caseInsensitive = false;
+        bool partialKey = false; // a text value matches every value that begins with it
+    };
+
+    // Index options: all fields descending, case-insensitive text comparison.
+    struct IndexOptions {
+        bool descending = false;
+        bool caseInsensitive = false;
+    };
+
+    struct IndexDef {
+        QString name;
+        QString fields;     // "A;B;C"
+        QString descFields; // fields of `fields` sorted descending ("B"), besides options.descending
+        IndexOptions options;
+    };
+
+    TClientDataSet();
+    ~TClientDataSet();
+    TClientDataSet(const TClientDataSet&) = delete;
+    TClientDataSet& operator=(const TClientDataSet&) = delete;
+
+    // --- field definitions (only while closed) --------------------------------------------------
+    // size: bytes/characters for text and binary fields; ignored otherwise. Names must be unique
+    // (without regard to case) and non-empty. Returns the new field, owned by the dataset.
+    TField* addField(const QString& name, TFieldType type, int size = 0, bool required = false);
+    // ftBCD / ftFMTBcd with precision 1..18 and scale 0..precision.
+    TField* addBcdField(const QString& name, int precision, int scale, TFieldType type = ftBCD,
+                        bool required = false);
+    // Removes all fields (and closes the dataset). Invalidates every TField* of this dataset.
+    void clearFields();
+    // Opens an empty dataset on the defined fields.
+    void createDataSet();
+
+    bool active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    // Drops the rows and closes; fields stay defined. Cancels a pending edit.
+    void close();
+    // Removes every row; stays open.
+    void emptyDataSet();
+
+    int fieldCount() const { return int(m_fields.size()); }
+    TField* fields(int i) const;                     // throws when i is out of range
+    TField* fieldByName(const QString& name) const;  // case-insensitive; throws naming the field
+    TField* findField(const QString& name) const;    // case-insensitive; nullptr when missing
+    QStringList fieldNames() const;
+
+    // --- cursor (all throw the closed-dataset error when inactive) -------------------------------
+    int recordCount() const; // rows visible in the current order (filter applied)
+    bool isEmpty() const { return recordCount() == 0; }
+    void first();
+    void last();
+    void next();  // past the last row sets eof() and stays on the last row
+    void prior(); // before the first row sets bof() and stays on the first row
+    int moveBy(int distance);
+    bool eof() const;
+    bool bof() const;
+    int recNo() const;
+    void setRecNo(int recNo); // 1..recordCount(); throws otherwise
+
+    // A bookmark is a row identity that survives sorting and filtering (until the row is deleted or
+    // the dataset emptied or reloaded). -1 when there is no current row.
+    qint64 bookmark() const;
+    bool gotoBookmark(qint64 bookmark); // false when the row is not visible or gone
+
+    // --- editing --------------------------------------------------------------------------------
+    void append();       // Insert state on a new row, all fields null
+    void insert() { append(); }
+    void edit();         // Edit state on the current row; throws when empty
+    void post();         // checks required fields, stores the row, back to Browse
+    void cancel();       // drops the edit buffer
+    void deleteRecord(); // deletes the current row; the cursor stays at the same record number
+
+    // --- search, filter, indexes ----------------------------------------------------------------
+    // fields: "A" or "A;B"; values: one value, or a QVariantList with one value per field. Moves the
+    // cursor to the first match in the current order and returns true; else the cursor stays.
+    bool locate(const QString& fields, const QVariant& values, LocateOptions options = {});
+
+    // Filter expression, e.g. "nome = 'O''NEIL' and (valor >= 10.5 or data < '2024-01-31')" or
+    // "obs is not null". Parsed when it becomes active (setFiltered(true) or setFilter() while
+    // filtered); a syntax error or unknown field throws DataSetError and leaves the previous filter.
+    void setFilter(const QString& text);
+    const QString& filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    // Text comparisons in the filter without regard to case (default: case-sensitive).
+    void setFilterCaseInsensitive(bool on);
+    bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
+
+    // Index definitions; an active index orders the rows. Nulls sort first (last when descending).
+    void addIndex(const QString& name, const QString& fields, const QString& descFields = {},
+                  IndexOptions options = {});
+    void deleteIndex(const QString& name); // deactivates it first when active
+    void clearIndexes();                   // deactivates and removes every definition
+    const QList<IndexDef>& indexDefs() const { return m_indexDefs; }
+    QStringList indexNames() const;
+    // Activates the named index (empty = physical order); throws when no such index exists.
+    void setIndexName(const QString& name);
+    const QString& indexName() const { return m_indexName; }
+    // Orders by "A;B;C" ascending, or, when every item names an index, by the fields of those
+    // indexes with their directions; empty = physical order. Unknown names throw.
+    void setIndexFieldNames(const QString& names);
+    const QString& indexFieldNames() const { return m_indexFieldNames; }
+
+    // --- views ----------------------------------------------------------------------------------
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+    void addListener(DataSetListener* listener);
+    void removeListener(DataSetListener* listener);
+
+    // --- packets --------------------------------------------------------------------------------
+    // Replace fields and rows with the packet's; the dataset is open afterwards. Throw PacketError
+    // (dataset then closed without fields) on any defect; never read outside the buffer.
+    void loadFromBuffer(const QByteArray& packet);
+    void loadFromFile(const QString& path);
+    // Every row in physical order (filter and index do not apply), as the format notes prescribe.
+    QByteArray saveToBuffer() const;
+    void saveToFile(const QString& path) const; // writes a temporary file, then renames
+
+    // Dataset properties of the packet (LCID, DEFAULT_ORDER, PRIMARY_KEY, ...), kept verbatim for
+    // saving; a fresh dataset has none (saving then writes no property).
+    const QList<PacketProperty>& packetProperties() const { return m_properties; }
+    void setPacketProperties(const QList<PacketProperty>& props) { m_properties = props; }
+
+    // --- fast bulk loading ----------------------------------------------------------------------
+    // Opens the dataset if needed and returns an appender that adds rows with typed setters and no
+    // QVariant; see rowappender.h. Views see one rowsReset() when the appender finishes.
+    RowAppender beginLoad();
+
+    // Bytes held by rows and indexes (for memory figures).
+    qint64 memoryUsage() const;
+
+private:
+    friend class TField;
+    friend class RowAppender;
+    friend class DataPacketReader;
+    friend class DataPacketWriter;
+
+    void requireActive() const;
+    void requireClosed(const char* what) const;
+    void layoutRecords();
+    void rebuildOrder(qint64 keepRow);
+    void notifyReset();
+    void notifyCursor();
+    void notifyState();
+    int checkedPosition() const;
+
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::unique_ptr<RecordStore> m_store;
+    std::vector<std::uint32_t> m_order; // visible rows (store row ids) in display order
+    int m_pos = -1;                     // index into m_order, -1 when empty
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+    qint64 m_editRow = -1;
+
+    QString m_filterText;
+    bool m_filtered = false;
+    bool m_filterCaseInsensitive = false;
+    std::unique_ptr<FilterExpression> m_filterTree;
+
+    QList<IndexDef> m_indexDefs;
+    QString m_indexName;
+    QString m_indexFieldNames;
+
+    int m_disableCount = 0;
+    bool m_pendingReset = false;
+    std::vector<DataSetListener*> m_listeners;
+
+    QList<PacketProperty> m_properties;
+};
+
+} // namespace varnelo::dataset
