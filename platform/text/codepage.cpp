@@ -1,0 +1,141 @@
+#include "platform/text/codepage.h"
+
+#include <array>
+#include <cstdint>
+
+namespace varnelo::text {
+
+namespace {
+
+// The upper halves (bytes 80-FF). 1252's undefined bytes map to the C1 control of the same value.
+constexpr std::array<char16_t, 128> kUpper1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
+    0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
+    0x0153, 0x009D, 0x017E, 0x0178, 0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9,
+    0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF, 0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5,
+    0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3,
+    0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF, 0x00E0, 0x00E1,
+    0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD,
+    0x00FE, 0x00FF,
+};
+
+constexpr std::array<char16_t, 128> kUpper437 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC,
+    0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310,
+    0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C,
+    0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF,
+    0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2,
+    0x25A0, 0x00A0,
+};
+
+const std::array<char16_t, 128>& upperHalf(CodePage::Id page)
+{
+    return page == CodePage::Id::Dos437 ? kUpper437 : kUpper1252;
+}
+
+// Reverse lookup for the characters U+0080..U+00FF, built once: byte + 1, 0 for none.
+struct Latin1Reverse {
+    std::array<std::uint8_t, 128> byteOf{};
+    explicit Latin1Reverse(const std::array<char16_t, 128>& upper)
+    {
+        for (int i = 0; i < 128; ++i) {
+            if (upper[i] >= 0x80 && upper[i] <= 0xFF)
+                byteOf[upper[i] - 0x80] = static_cast<std::uint8_t>(i + 1);
+        }
+    }
+};
+
+const Latin1Reverse& latin1Reverse(CodePage::Id page)
+{
+    static const Latin1Reverse r1252(kUpper1252);
+    static const Latin1Reverse r437(kUpper437);
+    return page == CodePage::Id::Dos437 ? r437 : r1252;
+}
+
+// -1 when the page has no byte for the character.
+int byteFor(CodePage::Id page, char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<int>(c);
+    if (c <= 0xFF) {
+        const int b = latin1Reverse(page).byteOf[c - 0x80];
+        return b - 1;
+    }
+    if (c > 0xFFFF)
+        return -1;
+    const auto& upper = upperHalf(page);
+    for (int i = 0; i < 128; ++i) {
+        if (upper[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+// Best replacement for a character the page lacks: its base letter, or "?".
+char fallbackFor(CodePage::Id page, char32_t c)
+{
+    if (c <= 0xFFFF) {
+        const QChar qc(static_cast<char16_t>(c));
+        if (qc.decompositionTag() == QChar::Canonical) {
+            const QString parts = qc.decomposition();
+            if (!parts.isEmpty()) {
+                const int b = byteFor(page, parts.front().unicode());
+                if (b >= 0 && b < 0x80)
+                    return static_cast<char>(b);
+            }
+        }
+    }
+    return '?';
+}
+
+} // namespace
+
+QString CodePage::decode(Id page, QByteArrayView bytes)
+{
+    const auto& upper = upperHalf(page);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *dst++ = b < 0x80 ? char16_t(b) : upper[b - 0x80];
+    }
+    return out;
+}
+
+QByteArray CodePage::encode(Id page, QStringView text, qsizetype* inexact)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype misses = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const int b = byteFor(page, c);
+        if (b >= 0) {
+            out.append(static_cast<char>(b));
+        } else {
+            out.append(fallbackFor(page, c));
+            ++misses;
+        }
+    }
+    if (inexact)
+        *inexact = misses;
+    return out;
+}
+
+bool CodePage::canEncode(Id page, char32_t character)
+{
+    return byteFor(page, character) >= 0;
+}
+
+} // namespace varnelo::text
