@@ -1,7 +1,9 @@
 #include "platform/text/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace varnelo::text {
 
@@ -39,22 +41,29 @@ const std::array<char16_t, 128>& upperHalf(CodePage::Id page)
     return page == CodePage::Id::Dos437 ? kUpper437 : kUpper1252;
 }
 
-// Reverse lookup for the characters U+0080..U+00FF, built once: byte + 1, 0 for none.
-struct Latin1Reverse {
-    std::array<std::uint8_t, 128> byteOf{};
-    explicit Latin1Reverse(const std::array<char16_t, 128>& upper)
+// Reverse lookups, built once per page: a direct table for U+0080..U+00FF and a sorted list for
+// the rest of the upper half (box drawing, Greek, typography).
+struct Reverse {
+    std::array<std::uint8_t, 128> latin1{};   // index in the upper half + 1, 0 for none
+    std::array<std::pair<char16_t, std::uint8_t>, 128> others{};
+    int otherCount = 0;
+
+    explicit Reverse(const std::array<char16_t, 128>& upper)
     {
         for (int i = 0; i < 128; ++i) {
             if (upper[i] >= 0x80 && upper[i] <= 0xFF)
-                byteOf[upper[i] - 0x80] = static_cast<std::uint8_t>(i + 1);
+                latin1[upper[i] - 0x80] = static_cast<std::uint8_t>(i + 1);
+            else
+                others[otherCount++] = {upper[i], static_cast<std::uint8_t>(0x80 + i)};
         }
+        std::sort(others.begin(), others.begin() + otherCount);
     }
 };
 
-const Latin1Reverse& latin1Reverse(CodePage::Id page)
+const Reverse& reverse(CodePage::Id page)
 {
-    static const Latin1Reverse r1252(kUpper1252);
-    static const Latin1Reverse r437(kUpper437);
+    static const Reverse r1252(kUpper1252);
+    static const Reverse r437(kUpper437);
     return page == CodePage::Id::Dos437 ? r437 : r1252;
 }
 
@@ -63,33 +72,49 @@ int byteFor(CodePage::Id page, char32_t c)
 {
     if (c < 0x80)
         return static_cast<int>(c);
+    const Reverse& r = reverse(page);
     if (c <= 0xFF) {
-        const int b = latin1Reverse(page).byteOf[c - 0x80];
-        return b - 1;
+        const int b = r.latin1[c - 0x80];
+        return b == 0 ? -1 : 0x80 + b - 1;
     }
     if (c > 0xFFFF)
         return -1;
-    const auto& upper = upperHalf(page);
-    for (int i = 0; i < 128; ++i) {
-        if (upper[i] == c)
-            return 0x80 + i;
-    }
-    return -1;
+    const auto end = r.others.begin() + r.otherCount;
+    const auto it = std::lower_bound(r.others.begin(), end, std::pair<char16_t, std::uint8_t>(char16_t(c), 0));
+    return (it != end && it->first == c) ? it->second : -1;
 }
+
+// The base letter of a character with accents (canonical decomposition), or 0.
+char16_t baseLetterOf(char32_t c)
+{
+    if (c > 0xFFFF)
+        return 0;
+    const QChar qc(static_cast<char16_t>(c));
+    if (qc.decompositionTag() != QChar::Canonical)
+        return 0;
+    const QString parts = qc.decomposition();
+    return parts.isEmpty() ? 0 : parts.front().unicode();
+}
+
+// Base letters of U+00C0..U+00FF, the accented letters met in practice, worked out once.
+struct Latin1Bases {
+    std::array<char16_t, 64> base{};
+    Latin1Bases()
+    {
+        for (int i = 0; i < 64; ++i)
+            base[i] = baseLetterOf(0xC0 + i);
+    }
+};
 
 // Best replacement for a character the page lacks: its base letter, or "?".
 char fallbackFor(CodePage::Id page, char32_t c)
 {
-    if (c <= 0xFFFF) {
-        const QChar qc(static_cast<char16_t>(c));
-        if (qc.decompositionTag() == QChar::Canonical) {
-            const QString parts = qc.decomposition();
-            if (!parts.isEmpty()) {
-                const int b = byteFor(page, parts.front().unicode());
-                if (b >= 0 && b < 0x80)
-                    return static_cast<char>(b);
-            }
-        }
+    static const Latin1Bases latin1Bases;
+    const char16_t base = (c >= 0xC0 && c <= 0xFF) ? latin1Bases.base[c - 0xC0] : baseLetterOf(c);
+    if (base != 0) {
+        const int b = byteFor(page, base);
+        if (b >= 0 && b < 0x80)
+            return static_cast<char>(b);
     }
     return '?';
 }

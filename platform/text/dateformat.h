@@ -45,15 +45,16 @@ int dayOfWeek(QDate date);
 // Reads a date typed in the order of the regional short date (day, month, year in Brazil), its
 // parts separated by the regional date separator, blanks around it ignored. Day and month take one
 // or two digits; the year four digits, or two (placed by the century window around `today`), or
-// none (the year of `today`). An impossible date ("31/02/2013"), a wrong separator or stray text
-// throws ConversionError ("'31/02/2013' não é uma data válida").
+// none (the year of `today`). A null `today` means the current date, read only when needed. An
+// impossible date ("31/02/2013"), a wrong separator or stray text throws ConversionError
+// ("'31/02/2013' não é uma data válida").
 QDate parseDate(QStringView text, const RegionalSettings& settings = RegionalSettings::current(),
-                QDate today = QDate::currentDate());
+                QDate today = {});
 // Reads a time "h:n", "h:n:s" or "h:n:s.z" (regional time separator, optional AM/PM marker);
 // anything else throws ConversionError ("'25:00' não é uma hora válida").
 QTime parseTime(QStringView text, const RegionalSettings& settings = RegionalSettings::current());
 // A date, optionally followed by blanks and a time.
 QDateTime parseDateTime(QStringView text, const RegionalSettings& settings = RegionalSettings::current(),
-                        QDate today = QDate::currentDate());
+                        QDate today = {});
 
 } // namespace varnelo::text
