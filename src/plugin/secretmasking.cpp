@@ -14,7 +14,9 @@ const QRegularExpression& pairPattern()
 {
     static const QRegularExpression re(
         QStringLiteral(R"((\b(?:password|passwd|pwd|user_name|username|user|senha|usuario|usuário|)"
-                       R"(proxysenha|proxyusuario|proxypass|proxyuser|isc_dpb_\w+)\b\s*[=:]\s*|(?:^|[?&])[up]=))"
+                       R"(proxysenha|proxyusuario|proxypass|proxyuser)\b\s*[=:]\s*|)"
+                       R"(\bisc_dpb_(?:password|password_enc|user_name|sql_role_name|config)\b\s*[=:]?\s*|)"
+                       R"((?:^|[?&])[up]=))"
                        R"(("[^"]*"|'[^']*'|[^\s&;,'"]*))"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     return re;
