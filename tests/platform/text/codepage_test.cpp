@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include "tests/platform/text/qstringprinter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "platform/text/conversionerror.h"
 #include "platform/text/dateformat.h"
 
+#include "tests/platform/text/qstringprinter.h"
+
 #include <gtest/gtest.h>
 
 using namespace varnelo::text;

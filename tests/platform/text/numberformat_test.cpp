@@ -1,6 +1,8 @@
 #include "platform/text/conversionerror.h"
 #include "platform/text/numberformat.h"
 
+#include "tests/platform/text/qstringprinter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"optional_digits_no_point", u"0.##", 2, u"2"},
         MaskCase{"no_required_integer", u"#.##", 0.5, u",5"},
         MaskCase{"leading_zeros", u"000", 7, u"007"},
+        MaskCase{"literal_between_digits", u"00000-000", 1234567, u"01234-567"},
         MaskCase{"whole_half_up", u"0", 2.5, u"3"},
         MaskCase{"whole_half_negative", u"0", -2.5, u"-3"},
         MaskCase{"negative_section", u"0.00;(0.00)", -5, u"(5,00)"},

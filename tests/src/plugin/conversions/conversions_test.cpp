@@ -1,5 +1,7 @@
 #include "src/plugin/conversions.h"
 
+#include "tests/platform/text/qstringprinter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
