@@ -9,8 +9,7 @@ using namespace varnelo::text;
 
 namespace {
 
-void Amount(benchmark::State& state)
-{
+void Amount(benchmark::State& state) {
     double v = 1234.5;
     for (auto _ : state) {
         benchmark::DoNotOptimize(formatAmount(v));
@@ -19,8 +18,7 @@ void Amount(benchmark::State& state)
 }
 BENCHMARK(Amount);
 
-void SqlAmount(benchmark::State& state)
-{
+void SqlAmount(benchmark::State& state) {
     double v = 150;
     for (auto _ : state) {
         benchmark::DoNotOptimize(sqlAmount(v));
@@ -29,8 +27,7 @@ void SqlAmount(benchmark::State& state)
 }
 BENCHMARK(SqlAmount);
 
-void RoundCents(benchmark::State& state)
-{
+void RoundCents(benchmark::State& state) {
     double v = 100.0 / 3;
     for (auto _ : state) {
         benchmark::DoNotOptimize(roundHalfEven(v));
@@ -39,33 +36,30 @@ void RoundCents(benchmark::State& state)
 }
 BENCHMARK(RoundCents);
 
-void ShortDate(benchmark::State& state)
-{
+void ShortDate(benchmark::State& state) {
     QDate d(2013, 5, 15);
     for (auto _ : state)
         benchmark::DoNotOptimize(shortDate(d));
 }
 BENCHMARK(ShortDate);
 
-void ParseDate(benchmark::State& state)
-{
+void ParseDate(benchmark::State& state) {
     const QString text = QStringLiteral("15/05/2013");
     for (auto _ : state)
         benchmark::DoNotOptimize(parseDate(text));
 }
 BENCHMARK(ParseDate);
 
-void Decode1252Column(benchmark::State& state)
-{
-    const QByteArray cell("PNEU 175/70 R13 \xC3\x87\xC3O REFOR\xC7" "ADO");
+void Decode1252Column(benchmark::State& state) {
+    const QByteArray cell("PNEU 175/70 R13 \xC3\x87\xC3O REFOR\xC7"
+                          "ADO");
     for (auto _ : state)
         benchmark::DoNotOptimize(CodePage::fromWindows1252(cell));
     state.SetBytesProcessed(state.iterations() * cell.size());
 }
 BENCHMARK(Decode1252Column);
 
-void Encode437Line(benchmark::State& state)
-{
+void Encode437Line(benchmark::State& state) {
     const QString line = QStringLiteral("│ PEDIDO POR CLIENTE/VENDEDOR - AÇÃO NÃO ┌──────┐");
     for (auto _ : state)
         benchmark::DoNotOptimize(CodePage::toDos437(line));

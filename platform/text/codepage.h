@@ -24,8 +24,8 @@ namespace varnelo::text {
 class CodePage {
 public:
     enum class Id {
-        Windows1252,   // Western European Windows text
-        Dos437,        // original IBM PC set: accented letters, box drawing, Greek and maths symbols
+        Windows1252, // Western European Windows text
+        Dos437,      // original IBM PC set: accented letters, box drawing, Greek and maths symbols
     };
 
     static QString decode(Id page, QByteArrayView bytes);
@@ -36,13 +36,11 @@ public:
     static bool canEncode(Id page, char32_t character);
 
     static QString fromWindows1252(QByteArrayView bytes) { return decode(Id::Windows1252, bytes); }
-    static QByteArray toWindows1252(QStringView text, qsizetype* inexact = nullptr)
-    {
+    static QByteArray toWindows1252(QStringView text, qsizetype* inexact = nullptr) {
         return encode(Id::Windows1252, text, inexact);
     }
     static QString fromDos437(QByteArrayView bytes) { return decode(Id::Dos437, bytes); }
-    static QByteArray toDos437(QStringView text, qsizetype* inexact = nullptr)
-    {
+    static QByteArray toDos437(QStringView text, qsizetype* inexact = nullptr) {
         return encode(Id::Dos437, text, inexact);
     }
 };

@@ -12,8 +12,7 @@ namespace {
 // names itself cannot recurse without end.
 constexpr int kMaxDepth = 3;
 
-void appendNumber(QString& out, int value, int width)
-{
+void appendNumber(QString& out, int value, int width) {
     char buf[12];
     int len = 0;
     unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
@@ -27,14 +26,12 @@ void appendNumber(QString& out, int value, int width)
         out.append(QLatin1Char(buf[--len]));
 }
 
-char16_t lower(QChar c)
-{
+char16_t lower(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
 }
 
-bool matchesAt(QStringView mask, qsizetype i, QStringView word)
-{
+bool matchesAt(QStringView mask, qsizetype i, QStringView word) {
     if (i + word.size() > mask.size())
         return false;
     for (qsizetype k = 0; k < word.size(); ++k) {
@@ -44,23 +41,23 @@ bool matchesAt(QStringView mask, qsizetype i, QStringView word)
     return true;
 }
 
-bool hasAmPm(QStringView mask)
-{
+bool hasAmPm(QStringView mask) {
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         if (c == u'"' || c == u'\'') {
             ++i;
             while (i < mask.size() && mask[i] != c)
                 ++i;
-        } else if (matchesAt(mask, i, u"am/pm") || matchesAt(mask, i, u"a/p") || matchesAt(mask, i, u"ampm")) {
+        } else if (matchesAt(mask, i, u"am/pm") || matchesAt(mask, i, u"a/p") ||
+                   matchesAt(mask, i, u"ampm")) {
             return true;
         }
     }
     return false;
 }
 
-void appendFormatted(QString& out, QStringView mask, QDate date, QTime time, const RegionalSettings& s, int depth)
-{
+void appendFormatted(QString& out, QStringView mask, QDate date, QTime time, const RegionalSettings& s,
+                     int depth) {
     if (depth > kMaxDepth)
         return;
     const bool twelveHour = hasAmPm(mask);
@@ -141,7 +138,8 @@ void appendFormatted(QString& out, QStringView mask, QDate date, QTime time, con
             break;
         case u't':
             for (qsizetype k = 0; k < run; k += 2)
-                appendFormatted(out, run - k >= 2 ? s.longTimeFormat : s.shortTimeFormat, date, time, s, depth + 1);
+                appendFormatted(out, run - k >= 2 ? s.longTimeFormat : s.shortTimeFormat, date, time, s,
+                                depth + 1);
             afterHour = false;
             break;
         case u'c':
@@ -190,35 +188,30 @@ void appendFormatted(QString& out, QStringView mask, QDate date, QTime time, con
     }
 }
 
-QString format(QStringView mask, QDate date, QTime time, const RegionalSettings& s)
-{
+QString format(QStringView mask, QDate date, QTime time, const RegionalSettings& s) {
     QString out;
     out.reserve(mask.size() + 16);
     appendFormatted(out, mask, date, time, s, 0);
     return out;
 }
 
-QString cutForMessage(QStringView text)
-{
+QString cutForMessage(QStringView text) {
     constexpr qsizetype limit = 80;
     if (text.size() <= limit)
         return text.toString();
     return text.left(limit).toString() + QStringLiteral("...");
 }
 
-[[noreturn]] void badDate(QStringView text)
-{
+[[noreturn]] void badDate(QStringView text) {
     throw ConversionError(QStringLiteral("'%1' não é uma data válida").arg(cutForMessage(text)));
 }
 
-[[noreturn]] void badTime(QStringView text)
-{
+[[noreturn]] void badTime(QStringView text) {
     throw ConversionError(QStringLiteral("'%1' não é uma hora válida").arg(cutForMessage(text)));
 }
 
 // Reads 1..maxDigits decimal digits at `i`; -1 when there are none or too many.
-int readNumber(QStringView t, qsizetype& i, int maxDigits, int* digitCount = nullptr)
-{
+int readNumber(QStringView t, qsizetype& i, int maxDigits, int* digitCount = nullptr) {
     int value = 0;
     int count = 0;
     while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') {
@@ -233,8 +226,7 @@ int readNumber(QStringView t, qsizetype& i, int maxDigits, int* digitCount = nul
 }
 
 // The order of day, month and year in the short date mask: 'd', 'm', 'y' in order of appearance.
-void dateOrder(const RegionalSettings& s, char order[3])
-{
+void dateOrder(const RegionalSettings& s, char order[3]) {
     int n = 0;
     for (const QChar c : s.shortDateFormat) {
         const char16_t l = lower(c);
@@ -251,8 +243,7 @@ void dateOrder(const RegionalSettings& s, char order[3])
     }
 }
 
-QDate readDate(QStringView original, QStringView t, const RegionalSettings& s, QDate today)
-{
+QDate readDate(QStringView original, QStringView t, const RegionalSettings& s, QDate today) {
     int values[3] = {-1, -1, -1};
     int digitCounts[3] = {0, 0, 0};
     int parts = 0;
@@ -315,8 +306,7 @@ QDate readDate(QStringView original, QStringView t, const RegionalSettings& s, Q
     return date;
 }
 
-QTime readTime(QStringView original, QStringView t, const RegionalSettings& s)
-{
+QTime readTime(QStringView original, QStringView t, const RegionalSettings& s) {
     qsizetype i = 0;
     int fields[4] = {0, 0, 0, 0};
     int count = 0;
@@ -366,39 +356,33 @@ QTime readTime(QStringView original, QStringView t, const RegionalSettings& s)
 
 } // namespace
 
-QString formatDateTime(QStringView mask, const QDateTime& value, const RegionalSettings& settings)
-{
+QString formatDateTime(QStringView mask, const QDateTime& value, const RegionalSettings& settings) {
     if (!value.isValid())
         return {};
     return format(mask, value.date(), value.time(), settings);
 }
 
-QString formatDate(QStringView mask, QDate date, const RegionalSettings& settings)
-{
+QString formatDate(QStringView mask, QDate date, const RegionalSettings& settings) {
     if (!date.isValid())
         return {};
     return format(mask, date, QTime(0, 0), settings);
 }
 
-QString formatTime(QStringView mask, QTime time, const RegionalSettings& settings)
-{
+QString formatTime(QStringView mask, QTime time, const RegionalSettings& settings) {
     if (!time.isValid())
         return {};
     return format(mask, QDate(1899, 12, 30), time, settings);
 }
 
-QString shortDate(QDate date, const RegionalSettings& settings)
-{
+QString shortDate(QDate date, const RegionalSettings& settings) {
     return formatDate(settings.shortDateFormat, date, settings);
 }
 
-QString longTime(QTime time, const RegionalSettings& settings)
-{
+QString longTime(QTime time, const RegionalSettings& settings) {
     return formatTime(settings.longTimeFormat, time, settings);
 }
 
-QString shortDateLongTime(const QDateTime& value, const RegionalSettings& settings)
-{
+QString shortDateLongTime(const QDateTime& value, const RegionalSettings& settings) {
     if (!value.isValid())
         return {};
     QString out;
@@ -409,8 +393,7 @@ QString shortDateLongTime(const QDateTime& value, const RegionalSettings& settin
     return out;
 }
 
-QString sqlDateLiteral(QDate date)
-{
+QString sqlDateLiteral(QDate date) {
     if (!date.isValid())
         throw ConversionError(QStringLiteral("Data inválida não pode ser gravada no banco de dados"));
     int year = 0;
@@ -429,25 +412,21 @@ QString sqlDateLiteral(QDate date)
     return out;
 }
 
-int dayOfWeek(QDate date)
-{
+int dayOfWeek(QDate date) {
     if (!date.isValid())
         return 0;
     return date.dayOfWeek() % 7 + 1;
 }
 
-QDate parseDate(QStringView text, const RegionalSettings& settings, QDate today)
-{
+QDate parseDate(QStringView text, const RegionalSettings& settings, QDate today) {
     return readDate(text, text.trimmed(), settings, today);
 }
 
-QTime parseTime(QStringView text, const RegionalSettings& settings)
-{
+QTime parseTime(QStringView text, const RegionalSettings& settings) {
     return readTime(text, text.trimmed(), settings);
 }
 
-QDateTime parseDateTime(QStringView text, const RegionalSettings& settings, QDate today)
-{
+QDateTime parseDateTime(QStringView text, const RegionalSettings& settings, QDate today) {
     const QStringView t = text.trimmed();
     qsizetype blank = 0;
     while (blank < t.size() && t[blank] != u' ')

@@ -27,13 +27,16 @@ namespace varnelo::text {
 
 QString formatDateTime(QStringView mask, const QDateTime& value,
                        const RegionalSettings& settings = RegionalSettings::current());
-QString formatDate(QStringView mask, QDate date, const RegionalSettings& settings = RegionalSettings::current());
-QString formatTime(QStringView mask, QTime time, const RegionalSettings& settings = RegionalSettings::current());
+QString formatDate(QStringView mask, QDate date,
+                   const RegionalSettings& settings = RegionalSettings::current());
+QString formatTime(QStringView mask, QTime time,
+                   const RegionalSettings& settings = RegionalSettings::current());
 
 // The regional short date ("15/05/2013"), long time ("14:30:05") and both with a blank between.
 QString shortDate(QDate date, const RegionalSettings& settings = RegionalSettings::current());
 QString longTime(QTime time, const RegionalSettings& settings = RegionalSettings::current());
-QString shortDateLongTime(const QDateTime& value, const RegionalSettings& settings = RegionalSettings::current());
+QString shortDateLongTime(const QDateTime& value,
+                          const RegionalSettings& settings = RegionalSettings::current());
 
 // A date written into SQL text: "mm/dd/yyyy" in single quotes ("'05/15/2013'"), whatever the
 // regional settings. An invalid date throws ConversionError.

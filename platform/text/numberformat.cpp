@@ -23,8 +23,7 @@ struct Decimal {
     int point = 0;
 };
 
-Decimal toDecimal(double magnitude)
-{
+Decimal toDecimal(double magnitude) {
     Decimal dec;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
@@ -51,8 +50,7 @@ Decimal toDecimal(double magnitude)
     return dec;
 }
 
-void stripTrailingZeros(Decimal& dec)
-{
+void stripTrailingZeros(Decimal& dec) {
     while (dec.count > 0 && dec.d[dec.count - 1] == '0')
         --dec.count;
     if (dec.count == 0)
@@ -60,10 +58,9 @@ void stripTrailingZeros(Decimal& dec)
 }
 
 // Cuts to `decimals` fractional digits; `up` says whether the dropped part rounds away from zero.
-void cutAndRound(Decimal& dec, int decimals, bool up)
-{
+void cutAndRound(Decimal& dec, int decimals, bool up) {
     const int keep = dec.point + decimals;
-    if (keep < 0) {   // the whole value lies below half a unit of the last kept decimal
+    if (keep < 0) { // the whole value lies below half a unit of the last kept decimal
         dec.count = 0;
         dec.point = 0;
         return;
@@ -87,8 +84,7 @@ void cutAndRound(Decimal& dec, int decimals, bool up)
 }
 
 // Half away from zero: the first dropped digit decides.
-void roundAway(Decimal& dec, int decimals)
-{
+void roundAway(Decimal& dec, int decimals) {
     const int keep = dec.point + decimals;
     if (keep >= dec.count)
         return;
@@ -97,8 +93,7 @@ void roundAway(Decimal& dec, int decimals)
 }
 
 // Half to even: an exact half goes to the even digit.
-void roundEven(Decimal& dec, int decimals)
-{
+void roundEven(Decimal& dec, int decimals) {
     const int keep = dec.point + decimals;
     if (keep >= dec.count)
         return;
@@ -108,7 +103,7 @@ void roundEven(Decimal& dec, int decimals)
         if (first > '5') {
             up = true;
         } else if (first == '5') {
-            const bool exactHalf = keep + 1 == dec.count;   // no trailing zeros are stored
+            const bool exactHalf = keep + 1 == dec.count; // no trailing zeros are stored
             const int previous = keep > 0 ? dec.d[keep - 1] - '0' : 0;
             up = !exactHalf || (previous % 2 == 1);
         }
@@ -117,19 +112,16 @@ void roundEven(Decimal& dec, int decimals)
 }
 
 // The digit at integer position q (0 = units) and fraction position k (0 = tenths).
-char integerDigit(const Decimal& dec, int q)
-{
+char integerDigit(const Decimal& dec, int q) {
     const int i = dec.point - 1 - q;
     return (i >= 0 && i < dec.count) ? dec.d[i] : '0';
 }
-char fractionDigit(const Decimal& dec, int k)
-{
+char fractionDigit(const Decimal& dec, int k) {
     const int i = dec.point + k;
     return (i >= 0 && i < dec.count) ? dec.d[i] : '0';
 }
 
-void appendScientific(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator)
-{
+void appendScientific(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator) {
     if (negative)
         out.append(u'-');
     out.append(QLatin1Char(dec.d[0]));
@@ -145,8 +137,7 @@ void appendScientific(QString& out, const Decimal& dec, bool negative, QChar dec
     out.append(QLatin1StringView(buf, res.ptr - buf));
 }
 
-bool appendNonFinite(QString& out, double value)
-{
+bool appendNonFinite(QString& out, double value) {
     if (std::isnan(value)) {
         out.append(u"NAN");
         return true;
@@ -162,17 +153,16 @@ bool appendNonFinite(QString& out, double value)
 struct Section {
     qsizetype begin = 0;
     qsizetype end = 0;
-    int intCount = 0;       // digit placeholders before the decimal point
-    int intRequired = 0;    // of those, from the first "0" on
-    int fracCount = 0;      // digit placeholders after it
-    int fracRequired = 0;   // up to the last "0" after it
+    int intCount = 0;     // digit placeholders before the decimal point
+    int intRequired = 0;  // of those, from the first "0" on
+    int fracCount = 0;    // digit placeholders after it
+    int fracRequired = 0; // up to the last "0" after it
     bool hasPoint = false;
     bool thousands = false;
     bool empty() const { return begin == end; }
 };
 
-Section scanSection(QStringView mask, qsizetype begin, qsizetype end)
-{
+Section scanSection(QStringView mask, qsizetype begin, qsizetype end) {
     Section s;
     s.begin = begin;
     s.end = end;
@@ -207,8 +197,7 @@ Section scanSection(QStringView mask, qsizetype begin, qsizetype end)
 }
 
 // Splits the mask at ";" outside quotes; at most three sections.
-int splitSections(QStringView mask, Section sections[3])
-{
+int splitSections(QStringView mask, Section sections[3]) {
     int n = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i < mask.size() && n < 2; ++i) {
@@ -223,7 +212,7 @@ int splitSections(QStringView mask, Section sections[3])
         }
     }
     qsizetype end = mask.size();
-    if (n == 2) {   // a fourth section is ignored
+    if (n == 2) { // a fourth section is ignored
         for (qsizetype i = start; i < mask.size(); ++i) {
             const QChar c = mask[i];
             if (c == u'"' || c == u'\'') {
@@ -240,8 +229,7 @@ int splitSections(QStringView mask, Section sections[3])
     return n;
 }
 
-void appendIntegerDigit(QString& out, const Decimal& dec, int q, bool thousands, QChar thousandSeparator)
-{
+void appendIntegerDigit(QString& out, const Decimal& dec, int q, bool thousands, QChar thousandSeparator) {
     out.append(QLatin1Char(integerDigit(dec, q)));
     if (thousands && q > 0 && q % 3 == 0 && !thousandSeparator.isNull())
         out.append(thousandSeparator);
@@ -249,10 +237,10 @@ void appendIntegerDigit(QString& out, const Decimal& dec, int q, bool thousands,
 
 // Writes `dec` through the section's placeholders and literals.
 void emitSection(QString& out, QStringView mask, const Section& s, const Decimal& dec, QChar decimalSeparator,
-                 QChar thousandSeparator)
-{
+                 QChar thousandSeparator) {
     const int intDigits = std::max(std::max(dec.point, 0), s.intRequired);
-    const int lastFraction = dec.count == 0 ? 0 : dec.count - dec.point;   // fraction digits up to the last non-zero
+    const int lastFraction =
+        dec.count == 0 ? 0 : dec.count - dec.point; // fraction digits up to the last non-zero
     const int fracShown = std::max(s.fracRequired, std::min(s.fracCount, std::max(lastFraction, 0)));
 
     auto emitAllIntegers = [&](int downTo) {
@@ -305,8 +293,7 @@ void emitSection(QString& out, QStringView mask, const Section& s, const Decimal
 }
 
 // The general form of an empty mask: every significant digit, no grouping.
-void appendGeneral(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator)
-{
+void appendGeneral(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator) {
     if (dec.count == 0) {
         out.append(u'0');
         return;
@@ -331,8 +318,7 @@ void appendGeneral(QString& out, const Decimal& dec, bool negative, QChar decima
     }
 }
 
-QString cutForMessage(QStringView text)
-{
+QString cutForMessage(QStringView text) {
     constexpr qsizetype limit = 80;
     if (text.size() <= limit)
         return text.toString();
@@ -341,8 +327,7 @@ QString cutForMessage(QStringView text)
 
 } // namespace
 
-QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator)
-{
+QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator) {
     QString out;
     out.reserve(mask.size() + 24);
     if (appendNonFinite(out, value))
@@ -374,7 +359,7 @@ QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QCha
         if (n >= 3 && !sections[2].empty())
             section = &sections[2];
     }
-    if (dec.point > kMaxFixedIntegerDigits) {   // rounding carried into a new digit
+    if (dec.point > kMaxFixedIntegerDigits) { // rounding carried into a new digit
         appendScientific(out, dec, negative, decimalSeparator);
         return out;
     }
@@ -384,13 +369,11 @@ QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QCha
     return out;
 }
 
-QString formatFloat(QStringView mask, double value, const RegionalSettings& settings)
-{
+QString formatFloat(QStringView mask, double value, const RegionalSettings& settings) {
     return formatFloat(mask, value, settings.decimalSeparator, settings.thousandSeparator);
 }
 
-QString formatThousands(double value, int decimals, const RegionalSettings& settings)
-{
+QString formatThousands(double value, int decimals, const RegionalSettings& settings) {
     decimals = std::clamp(decimals, 0, 18);
     char16_t buf[32] = u"#,##0";
     int len = 5;
@@ -402,8 +385,7 @@ QString formatThousands(double value, int decimals, const RegionalSettings& sett
     return formatFloat(QStringView(buf, len), value, settings);
 }
 
-QString sqlAmount(double value)
-{
+QString sqlAmount(double value) {
     if (!std::isfinite(value)) {
         throw ConversionError(QStringLiteral("O valor %1 não pode ser gravado no banco de dados")
                                   .arg(formatFloat(u"0", value, u'.', QChar())));
@@ -411,15 +393,14 @@ QString sqlAmount(double value)
     return formatFloat(u"0.0000", value, u'.', QChar());
 }
 
-double roundHalfEven(double value, int decimals)
-{
+double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
     decimals = std::clamp(decimals, 0, 15);
     const bool negative = std::signbit(value);
     Decimal dec = toDecimal(std::fabs(value));
     if (dec.count - dec.point <= decimals)
-        return value;   // already has no more decimals than asked for
+        return value; // already has no more decimals than asked for
     roundEven(dec, decimals);
     if (dec.count == 0)
         return negative ? -0.0 : 0.0;
@@ -433,8 +414,7 @@ double roundHalfEven(double value, int decimals)
     return negative ? -result : result;
 }
 
-double parseFloat(QStringView text, const RegionalSettings& settings)
-{
+double parseFloat(QStringView text, const RegionalSettings& settings) {
     const QStringView t = text.trimmed();
     auto fail = [&]() -> double {
         throw ConversionError(QStringLiteral("'%1' não é um número válido").arg(cutForMessage(text)));
@@ -508,8 +488,7 @@ double parseFloat(QStringView text, const RegionalSettings& settings)
     return result;
 }
 
-qint64 parseInteger(QStringView text)
-{
+qint64 parseInteger(QStringView text) {
     const QStringView t = text.trimmed();
     auto fail = [&]() -> qint64 {
         throw ConversionError(QStringLiteral("'%1' não é um número inteiro válido").arg(cutForMessage(text)));

@@ -25,28 +25,27 @@
 
 namespace varnelo::text {
 
-inline constexpr QStringView kAmountMask = u"#,###,###,##0.00";   // amounts shown to users
-inline constexpr QStringView kWeightMask = u"#,###,###,##0.000";  // weights
-inline constexpr QStringView kFixed2Mask = u"0.00";               // printed line totals
+inline constexpr QStringView kAmountMask = u"#,###,###,##0.00";  // amounts shown to users
+inline constexpr QStringView kWeightMask = u"#,###,###,##0.000"; // weights
+inline constexpr QStringView kFixed2Mask = u"0.00";              // printed line totals
 
-QString formatFloat(QStringView mask, double value, const RegionalSettings& settings = RegionalSettings::current());
+QString formatFloat(QStringView mask, double value,
+                    const RegionalSettings& settings = RegionalSettings::current());
 QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator);
 
-inline QString formatAmount(double value, const RegionalSettings& settings = RegionalSettings::current())
-{
+inline QString formatAmount(double value, const RegionalSettings& settings = RegionalSettings::current()) {
     return formatFloat(kAmountMask, value, settings);
 }
-inline QString formatWeight(double value, const RegionalSettings& settings = RegionalSettings::current())
-{
+inline QString formatWeight(double value, const RegionalSettings& settings = RegionalSettings::current()) {
     return formatFloat(kWeightMask, value, settings);
 }
-inline QString formatFixed2(double value, const RegionalSettings& settings = RegionalSettings::current())
-{
+inline QString formatFixed2(double value, const RegionalSettings& settings = RegionalSettings::current()) {
     return formatFloat(kFixed2Mask, value, settings);
 }
 
 // Thousands separators and exactly `decimals` decimals (0 to 18), as the report engine's "%2.2n".
-QString formatThousands(double value, int decimals, const RegionalSettings& settings = RegionalSettings::current());
+QString formatThousands(double value, int decimals,
+                        const RegionalSettings& settings = RegionalSettings::current());
 
 // An amount written into SQL text: four decimals, "." as decimal separator, no thousands separator,
 // whatever the regional settings (150 gives "150.0000", -0.5 gives "-0.5000"). Values of 1E18 or

@@ -3,20 +3,17 @@
 namespace varnelo::text {
 
 namespace {
-RegionalSettings& currentSettings()
-{
+RegionalSettings& currentSettings() {
     static RegionalSettings settings;
     return settings;
 }
 } // namespace
 
-const RegionalSettings& RegionalSettings::current()
-{
+const RegionalSettings& RegionalSettings::current() {
     return currentSettings();
 }
 
-void RegionalSettings::setCurrent(const RegionalSettings& settings)
-{
+void RegionalSettings::setCurrent(const RegionalSettings& settings) {
     currentSettings() = settings;
 }
 

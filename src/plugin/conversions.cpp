@@ -5,8 +5,7 @@
 
 namespace varnelo {
 
-QString DigitsOnly(QStringView text)
-{
+QString DigitsOnly(QStringView text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -16,8 +15,7 @@ QString DigitsOnly(QStringView text)
     return out;
 }
 
-QString RemoveChar(QStringView text, QChar character)
-{
+QString RemoveChar(QStringView text, QChar character) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -27,8 +25,7 @@ QString RemoveChar(QStringView text, QChar character)
     return out;
 }
 
-QString PadText(QChar pad, QChar side, QStringView text, qsizetype width)
-{
+QString PadText(QChar pad, QChar side, QStringView text, qsizetype width) {
     if (width < 0)
         width = 0;
     if (text.size() >= width)
@@ -45,8 +42,7 @@ QString PadText(QChar pad, QChar side, QStringView text, qsizetype width)
     return out;
 }
 
-qint64 RoundHalfUp(double value)
-{
+qint64 RoundHalfUp(double value) {
     if (std::isnan(value))
         return 0;
     // 2^63 is exactly representable; anything at or beyond it has no 64-bit whole number.

@@ -1,6 +1,5 @@
 #include "platform/text/conversionerror.h"
 #include "platform/text/dateformat.h"
-
 #include "tests/platform/text/qstringprinter.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +8,7 @@ using namespace varnelo::text;
 
 namespace {
 
-const QDateTime kPosting(QDate(2013, 5, 15), QTime(14, 30, 5, 123));   // a Wednesday
+const QDateTime kPosting(QDate(2013, 5, 15), QTime(14, 30, 5, 123)); // a Wednesday
 const QDate kToday(2026, 12, 23);
 
 struct MaskCase {
@@ -21,8 +20,7 @@ struct MaskCase {
 
 class FormatDateTimeMask : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(FormatDateTimeMask, WritesTheBrazilianForm)
-{
+TEST_P(FormatDateTimeMask, WritesTheBrazilianForm) {
     const MaskCase& c = GetParam();
     EXPECT_EQ(formatDateTime(QStringView(c.mask), c.value, RegionalSettings::brazilian()),
               QString::fromUtf16(c.expected));
@@ -33,38 +31,36 @@ const QDateTime kMidnight(QDate(2013, 5, 15), QTime(0, 0));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatDateTimeMask,
-    ::testing::Values(MaskCase{"display_date", u"dd/mm/yyyy", kPosting, u"15/05/2013"},
-                      MaskCase{"sql_order", u"mm/dd/yyyy", kPosting, u"05/15/2013"},
-                      MaskCase{"selection_list", u"ddmmyyyy", kPosting, u"15052013"},
-                      MaskCase{"month_folder", u"MMM-yyyy", kPosting, u"mai-2013"},
-                      MaskCase{"posting_key", u"yyyymmddhhnnsszzz", kPosting, u"20130515143005123"},
-                      MaskCase{"long_time", u"hh:nn:ss", kPosting, u"14:30:05"},
-                      MaskCase{"minutes_after_hour", u"hh:mm", kPosting, u"14:30"},
-                      MaskCase{"month_not_after_hour", u"mm hh", kPosting, u"05 14"},
-                      MaskCase{"short_parts", u"d/m/yy", kEarly, u"5/1/13"},
-                      MaskCase{"unpadded_time", u"h:n:s.z", kEarly, u"8:3:4.7"},
-                      MaskCase{"padded_millis", u"zzz", kEarly, u"007"},
-                      MaskCase{"day_names", u"ddd dddd", kPosting, u"qua quarta-feira"},
-                      MaskCase{"saturday_name", u"ddd dddd", QDateTime(QDate(2013, 5, 18), QTime(0, 0)),
-                               u"sáb sábado"},
-                      MaskCase{"month_name", u"mmmm", kPosting, u"maio"},
-                      MaskCase{"march_name", u"mmmm mmm", QDateTime(QDate(2013, 3, 1), QTime(0, 0)),
-                               u"março mar"},
-                      MaskCase{"regional_short_date", u"ddddd", kPosting, u"15/05/2013"},
-                      MaskCase{"regional_long_date", u"dddddd", kPosting, u"quarta-feira, 15 de maio de 2013"},
-                      MaskCase{"regional_times", u"t|tt", kPosting, u"14:30|14:30:05"},
-                      MaskCase{"date_and_time", u"c", kPosting, u"15/05/2013 14:30:05"},
-                      MaskCase{"date_only_at_midnight", u"c", kMidnight, u"15/05/2013"},
-                      MaskCase{"twelve_hour_lower", u"h:nn am/pm", kPosting, u"2:30 pm"},
-                      MaskCase{"twelve_hour_upper", u"hh:nn AM/PM", kEarly, u"08:03 AM"},
-                      MaskCase{"twelve_hour_noon", u"h a/p", QDateTime(QDate(2013, 5, 15), QTime(12, 0)), u"12 p"},
-                      MaskCase{"twelve_hour_midnight", u"h ampm", kMidnight, u"12 AM"},
-                      MaskCase{"quoted_text", u"\"Data: \"dd/mm 'h'", kPosting, u"Data: 15/05 h"},
-                      MaskCase{"invalid_is_blank", u"dd/mm/yyyy", QDateTime(), u""}),
+    ::testing::Values(
+        MaskCase{"display_date", u"dd/mm/yyyy", kPosting, u"15/05/2013"},
+        MaskCase{"sql_order", u"mm/dd/yyyy", kPosting, u"05/15/2013"},
+        MaskCase{"selection_list", u"ddmmyyyy", kPosting, u"15052013"},
+        MaskCase{"month_folder", u"MMM-yyyy", kPosting, u"mai-2013"},
+        MaskCase{"posting_key", u"yyyymmddhhnnsszzz", kPosting, u"20130515143005123"},
+        MaskCase{"long_time", u"hh:nn:ss", kPosting, u"14:30:05"},
+        MaskCase{"minutes_after_hour", u"hh:mm", kPosting, u"14:30"},
+        MaskCase{"month_not_after_hour", u"mm hh", kPosting, u"05 14"},
+        MaskCase{"short_parts", u"d/m/yy", kEarly, u"5/1/13"},
+        MaskCase{"unpadded_time", u"h:n:s.z", kEarly, u"8:3:4.7"},
+        MaskCase{"padded_millis", u"zzz", kEarly, u"007"},
+        MaskCase{"day_names", u"ddd dddd", kPosting, u"qua quarta-feira"},
+        MaskCase{"saturday_name", u"ddd dddd", QDateTime(QDate(2013, 5, 18), QTime(0, 0)), u"sáb sábado"},
+        MaskCase{"month_name", u"mmmm", kPosting, u"maio"},
+        MaskCase{"march_name", u"mmmm mmm", QDateTime(QDate(2013, 3, 1), QTime(0, 0)), u"março mar"},
+        MaskCase{"regional_short_date", u"ddddd", kPosting, u"15/05/2013"},
+        MaskCase{"regional_long_date", u"dddddd", kPosting, u"quarta-feira, 15 de maio de 2013"},
+        MaskCase{"regional_times", u"t|tt", kPosting, u"14:30|14:30:05"},
+        MaskCase{"date_and_time", u"c", kPosting, u"15/05/2013 14:30:05"},
+        MaskCase{"date_only_at_midnight", u"c", kMidnight, u"15/05/2013"},
+        MaskCase{"twelve_hour_lower", u"h:nn am/pm", kPosting, u"2:30 pm"},
+        MaskCase{"twelve_hour_upper", u"hh:nn AM/PM", kEarly, u"08:03 AM"},
+        MaskCase{"twelve_hour_noon", u"h a/p", QDateTime(QDate(2013, 5, 15), QTime(12, 0)), u"12 p"},
+        MaskCase{"twelve_hour_midnight", u"h ampm", kMidnight, u"12 AM"},
+        MaskCase{"quoted_text", u"\"Data: \"dd/mm 'h'", kPosting, u"Data: 15/05 h"},
+        MaskCase{"invalid_is_blank", u"dd/mm/yyyy", QDateTime(), u""}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(FormatDateTime, SeparatorsComeFromTheSettings)
-{
+TEST(FormatDateTime, SeparatorsComeFromTheSettings) {
     RegionalSettings dashed;
     dashed.dateSeparator = u'-';
     dashed.timeSeparator = u'.';
@@ -72,8 +68,7 @@ TEST(FormatDateTime, SeparatorsComeFromTheSettings)
     EXPECT_EQ(sqlDateLiteral(kPosting.date()), QStringLiteral("'05/15/2013'"));
 }
 
-TEST(FormatDateTime, RegionalShortcuts)
-{
+TEST(FormatDateTime, RegionalShortcuts) {
     const RegionalSettings br = RegionalSettings::brazilian();
     EXPECT_EQ(shortDate(QDate(2013, 5, 15), br), QStringLiteral("15/05/2013"));
     EXPECT_EQ(longTime(QTime(9, 5, 7), br), QStringLiteral("09:05:07"));
@@ -85,22 +80,19 @@ TEST(FormatDateTime, RegionalShortcuts)
     EXPECT_EQ(longTime(QTime(), br), QString());
 }
 
-TEST(FormatDateTime, SelfNamingSettingsDoNotRecurseForever)
-{
+TEST(FormatDateTime, SelfNamingSettingsDoNotRecurseForever) {
     RegionalSettings odd;
     odd.shortDateFormat = QStringLiteral("ddddd");
     EXPECT_EQ(formatDate(u"ddddd", QDate(2013, 5, 15), odd), QString());
 }
 
-TEST(SqlDate, QuotedMonthFirst)
-{
+TEST(SqlDate, QuotedMonthFirst) {
     EXPECT_EQ(sqlDateLiteral(QDate(2013, 5, 15)), QStringLiteral("'05/15/2013'"));
     EXPECT_EQ(sqlDateLiteral(QDate(987, 1, 2)), QStringLiteral("'01/02/0987'"));
     EXPECT_THROW(sqlDateLiteral(QDate()), ConversionError);
 }
 
-TEST(DayOfWeek, SundayIsOneSaturdayIsSeven)
-{
+TEST(DayOfWeek, SundayIsOneSaturdayIsSeven) {
     EXPECT_EQ(dayOfWeek(QDate(2013, 5, 19)), 1);
     EXPECT_EQ(dayOfWeek(QDate(2013, 5, 20)), 2);
     EXPECT_EQ(dayOfWeek(QDate(2013, 5, 15)), 4);
@@ -109,8 +101,7 @@ TEST(DayOfWeek, SundayIsOneSaturdayIsSeven)
 }
 
 // The cash-book key: 17 digits of local date and time, then the day of the week.
-TEST(DayOfWeek, CashBookKeyOfTheWednesdayPosting)
-{
+TEST(DayOfWeek, CashBookKeyOfTheWednesdayPosting) {
     const QString key = formatDateTime(u"yyyymmddhhnnsszzz", kPosting, RegionalSettings::brazilian()) +
                         QString::number(dayOfWeek(kPosting.date())) + QStringLiteral("MV");
     EXPECT_EQ(key, QStringLiteral("201305151430051234MV"));
@@ -124,25 +115,25 @@ struct ParseCase {
 
 class ParseDate : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseDate, ReadsTheLocalOrder)
-{
-    EXPECT_EQ(parseDate(QStringView(GetParam().text), RegionalSettings::brazilian(), kToday), GetParam().expected);
+TEST_P(ParseDate, ReadsTheLocalOrder) {
+    EXPECT_EQ(parseDate(QStringView(GetParam().text), RegionalSettings::brazilian(), kToday),
+              GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseDate,
-                         ::testing::Values(ParseCase{"full", u"15/05/2013", QDate(2013, 5, 15)},
-                                           ParseCase{"single_digits", u"5/5/2013", QDate(2013, 5, 5)},
-                                           ParseCase{"blanks_around", u"  15/05/2013 ", QDate(2013, 5, 15)},
-                                           ParseCase{"two_digit_year_recent", u"15/05/13", QDate(2013, 5, 15)},
-                                           ParseCase{"two_digit_year_past", u"15/05/80", QDate(1980, 5, 15)},
-                                           ParseCase{"two_digit_year_window_end", u"1/1/76", QDate(1976, 1, 1)},
-                                           ParseCase{"two_digit_year_window_start", u"1/1/75", QDate(2075, 1, 1)},
-                                           ParseCase{"no_year", u"15/05", QDate(2026, 5, 15)},
-                                           ParseCase{"leap_day", u"29/02/2024", QDate(2024, 2, 29)}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseDate,
+    ::testing::Values(ParseCase{"full", u"15/05/2013", QDate(2013, 5, 15)},
+                      ParseCase{"single_digits", u"5/5/2013", QDate(2013, 5, 5)},
+                      ParseCase{"blanks_around", u"  15/05/2013 ", QDate(2013, 5, 15)},
+                      ParseCase{"two_digit_year_recent", u"15/05/13", QDate(2013, 5, 15)},
+                      ParseCase{"two_digit_year_past", u"15/05/80", QDate(1980, 5, 15)},
+                      ParseCase{"two_digit_year_window_end", u"1/1/76", QDate(1976, 1, 1)},
+                      ParseCase{"two_digit_year_window_start", u"1/1/75", QDate(2075, 1, 1)},
+                      ParseCase{"no_year", u"15/05", QDate(2026, 5, 15)},
+                      ParseCase{"leap_day", u"29/02/2024", QDate(2024, 2, 29)}),
+    [](const auto& row) { return std::string(row.param.name); });
 
-TEST(ParseDateErrors, RejectsImpossibleAndMalformedDates)
-{
+TEST(ParseDateErrors, RejectsImpossibleAndMalformedDates) {
     for (const char16_t* text : {u"31/02/2013", u"29/02/2013", u"15-05-2013", u"15/05/2013x", u"", u"abc",
                                  u"15/13/2013", u"00/05/2013", u"15/05/201", u"1/2/3/4", u"015/05/2013",
                                  u"15//2013", u"15/05/", u"/05/2013", u"15 /05/2013", u"15/05/2013 14:00"}) {
@@ -151,8 +142,7 @@ TEST(ParseDateErrors, RejectsImpossibleAndMalformedDates)
     }
 }
 
-TEST(ParseDateErrors, MessageQuotesTheTypedText)
-{
+TEST(ParseDateErrors, MessageQuotesTheTypedText) {
     try {
         parseDate(u"31/02/2013", RegionalSettings::brazilian(), kToday);
         FAIL() << "no error";
@@ -161,8 +151,7 @@ TEST(ParseDateErrors, MessageQuotesTheTypedText)
     }
 }
 
-TEST(ParseDate, FollowsTheRegionalOrderAndSeparator)
-{
+TEST(ParseDate, FollowsTheRegionalOrderAndSeparator) {
     RegionalSettings us;
     us.shortDateFormat = QStringLiteral("mm/dd/yyyy");
     EXPECT_EQ(parseDate(u"05/15/2013", us, kToday), QDate(2013, 5, 15));
@@ -174,8 +163,7 @@ TEST(ParseDate, FollowsTheRegionalOrderAndSeparator)
     EXPECT_EQ(parseDate(u"05-15", iso, kToday), QDate(2026, 5, 15));
 }
 
-TEST(ParseDate, MissingYearIsThisYearByDefault)
-{
+TEST(ParseDate, MissingYearIsThisYearByDefault) {
     const RegionalSettings br = RegionalSettings::brazilian();
     const QDate parsed = parseDate(u"1/3", br);
     EXPECT_EQ(parsed, QDate(QDate::currentDate().year(), 3, 1));
@@ -183,8 +171,7 @@ TEST(ParseDate, MissingYearIsThisYearByDefault)
 }
 
 // Whatever the program shows as a short date reads back as the same day.
-TEST(ParseDate, ReadsBackEveryShownDate)
-{
+TEST(ParseDate, ReadsBackEveryShownDate) {
     const RegionalSettings br = RegionalSettings::brazilian();
     for (QDate d(1900, 1, 1); d <= QDate(2100, 12, 31); d = d.addDays(1)) {
         const QDate back = parseDate(shortDate(d, br), br, kToday);
@@ -192,8 +179,7 @@ TEST(ParseDate, ReadsBackEveryShownDate)
     }
 }
 
-TEST(ParseTime, ReadsLocalTimes)
-{
+TEST(ParseTime, ReadsLocalTimes) {
     const RegionalSettings br = RegionalSettings::brazilian();
     EXPECT_EQ(parseTime(u"14:30", br), QTime(14, 30));
     EXPECT_EQ(parseTime(u" 14:30:05 ", br), QTime(14, 30, 5));
@@ -201,8 +187,10 @@ TEST(ParseTime, ReadsLocalTimes)
     EXPECT_EQ(parseTime(u"14:30:05,5", br), QTime(14, 30, 5, 5));
     EXPECT_EQ(parseTime(u"2:30 PM", br), QTime(14, 30));
     EXPECT_EQ(parseTime(u"12:00 am", br), QTime(0, 0));
-    for (const char16_t* text : {u"25:00", u"14", u"14:61", u"14:30x", u"13:00 PM", u"", u":30", u"14:30:05.1234"})
-        EXPECT_THROW(parseTime(QStringView(text), br), ConversionError) << QString::fromUtf16(text).toStdString();
+    for (const char16_t* text :
+         {u"25:00", u"14", u"14:61", u"14:30x", u"13:00 PM", u"", u":30", u"14:30:05.1234"})
+        EXPECT_THROW(parseTime(QStringView(text), br), ConversionError)
+            << QString::fromUtf16(text).toStdString();
     try {
         parseTime(u"25:00", br);
         FAIL() << "no error";
@@ -211,10 +199,10 @@ TEST(ParseTime, ReadsLocalTimes)
     }
 }
 
-TEST(ParseDateTime, DateWithOptionalTime)
-{
+TEST(ParseDateTime, DateWithOptionalTime) {
     const RegionalSettings br = RegionalSettings::brazilian();
-    EXPECT_EQ(parseDateTime(u"15/05/2013 14:30:05", br, kToday), QDateTime(QDate(2013, 5, 15), QTime(14, 30, 5)));
+    EXPECT_EQ(parseDateTime(u"15/05/2013 14:30:05", br, kToday),
+              QDateTime(QDate(2013, 5, 15), QTime(14, 30, 5)));
     EXPECT_EQ(parseDateTime(u"15/05/2013", br, kToday), QDateTime(QDate(2013, 5, 15), QTime(0, 0)));
     EXPECT_THROW(parseDateTime(u"15/05/2013 xx", br, kToday), ConversionError);
     EXPECT_THROW(parseDateTime(u"31/04/2013 10:00", br, kToday), ConversionError);

@@ -1,11 +1,9 @@
 #include "platform/text/conversionerror.h"
 #include "platform/text/numberformat.h"
-
 #include "tests/platform/text/qstringprinter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace varnelo::text;
@@ -15,8 +13,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-RegionalSettings brazil()
-{
+RegionalSettings brazil() {
     return RegionalSettings::brazilian();
 }
 
@@ -29,8 +26,7 @@ struct MaskCase {
 
 class FormatFloatMask : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(FormatFloatMask, WritesTheBrazilianForm)
-{
+TEST_P(FormatFloatMask, WritesTheBrazilianForm) {
     const MaskCase& c = GetParam();
     EXPECT_EQ(formatFloat(QStringView(c.mask), c.value, brazil()), QString::fromUtf16(c.expected));
 }
@@ -43,12 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"amount_below_one", u"#,###,###,##0.00", 0.5, u"0,50"},
         MaskCase{"amount_negative", u"#,###,###,##0.00", -1234.567, u"-1.234,57"},
         MaskCase{"amount_billions", u"#,###,###,##0.00", 1234567890.12, u"1.234.567.890,12"},
-        MaskCase{"amount_beyond_placeholders", u"#,###,###,##0.00", 12345678901234.5, u"12.345.678.901.234,50"},
+        MaskCase{"amount_beyond_placeholders", u"#,###,###,##0.00", 12345678901234.5,
+                 u"12.345.678.901.234,50"},
         MaskCase{"amount_negative_rounds_to_zero", u"#,###,###,##0.00", -0.001, u"0,00"},
         MaskCase{"amount_half_cent_away_from_zero", u"#,###,###,##0.00", 0.125, u"0,13"},
         MaskCase{"amount_rounding_carries", u"#,###,###,##0.00", 999.999, u"1.000,00"},
         MaskCase{"amount_sum_with_binary_noise", u"#,###,###,##0.00", 0.1 + 0.2, u"0,30"},
-        MaskCase{"amount_seventeen_digits", u"#,###,###,##0.00", 123456789012345678.0, u"123.456.789.012.345.680,00"},
+        MaskCase{"amount_seventeen_digits", u"#,###,###,##0.00", 123456789012345678.0,
+                 u"123.456.789.012.345.680,00"},
         MaskCase{"weight", u"#,###,###,##0.000", 1234.5, u"1.234,500"},
         MaskCase{"weight_half_rounds_up", u"#,###,###,##0.000", 0.0125, u"0,013"},
         MaskCase{"line_total", u"0.00", 12.5, u"12,50"},
@@ -57,11 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"sql_form_mask", u"0.0000", 150, u"150,0000"},
         MaskCase{"optional_digits_drop_zeros", u"0.##", 1.5, u"1,5"},
         MaskCase{"optional_digits_no_point", u"0.##", 2, u"2"},
-        MaskCase{"no_required_integer", u"#.##", 0.5, u",5"},
-        MaskCase{"leading_zeros", u"000", 7, u"007"},
+        MaskCase{"no_required_integer", u"#.##", 0.5, u",5"}, MaskCase{"leading_zeros", u"000", 7, u"007"},
         MaskCase{"literal_between_digits", u"00000-000", 1234567, u"01234-567"},
-        MaskCase{"whole_half_up", u"0", 2.5, u"3"},
-        MaskCase{"whole_half_negative", u"0", -2.5, u"-3"},
+        MaskCase{"whole_half_up", u"0", 2.5, u"3"}, MaskCase{"whole_half_negative", u"0", -2.5, u"-3"},
         MaskCase{"negative_section", u"0.00;(0.00)", -5, u"(5,00)"},
         MaskCase{"negative_section_positive_value", u"0.00;(0.00)", 5, u"5,00"},
         MaskCase{"zero_section", u"0.00;(0.00);zero", 0, u"zero"},
@@ -70,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"quoted_prefix", u"\"R$ \"#,##0.00", 1234.5, u"R$ 1.234,50"},
         MaskCase{"quoted_prefix_negative", u"\"R$ \"#,##0.00", -1234.5, u"-R$ 1.234,50"},
         MaskCase{"literal_suffix", u"0.00 kg", 3, u"3,00 kg"},
-        MaskCase{"quoted_placeholder", u"'#'0", 5, u"#5"},
-        MaskCase{"general_form", u"", 1234.5, u"1234,5"},
+        MaskCase{"quoted_placeholder", u"'#'0", 5, u"#5"}, MaskCase{"general_form", u"", 1234.5, u"1234,5"},
         MaskCase{"general_form_negative", u"", -0.25, u"-0,25"},
         MaskCase{"general_form_tiny", u"", 1e-20, u"1E-20"},
         MaskCase{"not_a_number", u"#,###,###,##0.00", kNaN, u"NAN"},
@@ -82,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"largest_double", u"0.00", std::numeric_limits<double>::max(), u"1,7976931348623157E+308"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(FormatFloat, FollowsOtherRegionalSeparators)
-{
+TEST(FormatFloat, FollowsOtherRegionalSeparators) {
     RegionalSettings us;
     us.decimalSeparator = u'.';
     us.thousandSeparator = u',';
@@ -91,8 +85,7 @@ TEST(FormatFloat, FollowsOtherRegionalSeparators)
     EXPECT_EQ(formatWeight(-0.5, us), QStringLiteral("-0.500"));
 }
 
-TEST(FormatFloat, NamedFormsUseTheirMasks)
-{
+TEST(FormatFloat, NamedFormsUseTheirMasks) {
     EXPECT_EQ(formatAmount(1234.5, brazil()), QStringLiteral("1.234,50"));
     EXPECT_EQ(formatWeight(1234.5, brazil()), QStringLiteral("1.234,500"));
     EXPECT_EQ(formatFixed2(1234.5, brazil()), QStringLiteral("1234,50"));
@@ -100,8 +93,7 @@ TEST(FormatFloat, NamedFormsUseTheirMasks)
     EXPECT_EQ(formatThousands(1234.5, 0, brazil()), QStringLiteral("1.235"));
 }
 
-TEST(FormatFloat, CurrentSettingsAreUsedByDefault)
-{
+TEST(FormatFloat, CurrentSettingsAreUsedByDefault) {
     const RegionalSettings saved = RegionalSettings::current();
     RegionalSettings us;
     us.decimalSeparator = u'.';
@@ -121,8 +113,7 @@ struct SqlCase {
 
 class SqlAmount : public ::testing::TestWithParam<SqlCase> {};
 
-TEST_P(SqlAmount, FourDecimalsAndAPoint)
-{
+TEST_P(SqlAmount, FourDecimalsAndAPoint) {
     EXPECT_EQ(sqlAmount(GetParam().value), QString::fromLatin1(GetParam().expected));
 }
 
@@ -134,16 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SqlAmount,
                                            SqlCase{"huge", 1e20, "1E+20"}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(SqlAmountForm, IgnoresRegionalSeparators)
-{
+TEST(SqlAmountForm, IgnoresRegionalSeparators) {
     const RegionalSettings saved = RegionalSettings::current();
     RegionalSettings::setCurrent(brazil());
     EXPECT_EQ(sqlAmount(1234.5), QStringLiteral("1234.5000"));
     RegionalSettings::setCurrent(saved);
 }
 
-TEST(SqlAmountForm, RefusesValuesWithoutSqlForm)
-{
+TEST(SqlAmountForm, RefusesValuesWithoutSqlForm) {
     EXPECT_THROW(sqlAmount(kNaN), ConversionError);
     EXPECT_THROW(sqlAmount(kInf), ConversionError);
     EXPECT_THROW(sqlAmount(-kInf), ConversionError);
@@ -158,18 +147,18 @@ struct RoundCase {
 
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundHalfEven, TiesGoToTheEvenDigit)
-{
+TEST_P(RoundHalfEven, TiesGoToTheEvenDigit) {
     const RoundCase& c = GetParam();
     EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RoundHalfEven,
-    ::testing::Values(RoundCase{"tie_down_to_even", 2.345, 2, 2.34}, RoundCase{"tie_up_to_even", 2.355, 2, 2.36},
-                      RoundCase{"above_tie", 2.3451, 2, 2.35}, RoundCase{"below_tie", 2.3449, 2, 2.34},
-                      RoundCase{"negative_tie", -0.125, 2, -0.12}, RoundCase{"positive_tie", 0.125, 2, 0.12},
-                      RoundCase{"tie_odd_up", 0.135, 2, 0.14}, RoundCase{"binary_below_tie", 2.675, 2, 2.68},
+    ::testing::Values(RoundCase{"tie_down_to_even", 2.345, 2, 2.34},
+                      RoundCase{"tie_up_to_even", 2.355, 2, 2.36}, RoundCase{"above_tie", 2.3451, 2, 2.35},
+                      RoundCase{"below_tie", 2.3449, 2, 2.34}, RoundCase{"negative_tie", -0.125, 2, -0.12},
+                      RoundCase{"positive_tie", 0.125, 2, 0.12}, RoundCase{"tie_odd_up", 0.135, 2, 0.14},
+                      RoundCase{"binary_below_tie", 2.675, 2, 2.68},
                       RoundCase{"tie_to_zero_digit", 1.005, 2, 1.0},
                       RoundCase{"instalment_third", 100.0 / 3, 2, 33.33},
                       RoundCase{"instalment_exact", 900.0 / 3, 2, 300.0},
@@ -182,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"huge_unchanged", 1e300, 2, 1e300}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(RoundHalfEvenEdges, NonFiniteValuesComeBack)
-{
+TEST(RoundHalfEvenEdges, NonFiniteValuesComeBack) {
     EXPECT_TRUE(std::isnan(roundHalfEven(kNaN)));
     EXPECT_EQ(roundHalfEven(kInf), kInf);
     EXPECT_EQ(roundHalfEven(-kInf), -kInf);
@@ -197,8 +185,7 @@ struct ParseCase {
 
 class ParseFloat : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseFloat, ReadsTheLocalForm)
-{
+TEST_P(ParseFloat, ReadsTheLocalForm) {
     EXPECT_EQ(parseFloat(QStringView(GetParam().text), brazil()), GetParam().expected);
 }
 
@@ -214,16 +201,15 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseFloat,
                                            ParseCase{"negative_exponent", u"25e-1", 2.5}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(ParseFloatErrors, RejectsWhatIsNotANumber)
-{
-    for (const char16_t* text : {u"", u"   ", u"abc", u"1,2,3", u"12.34", u"1.2345,0", u"1..234", u"--1", u"1e",
-                                 u"1e999", u"12,5x", u",", u"-", u".123"}) {
-        EXPECT_THROW(parseFloat(QStringView(text), brazil()), ConversionError) << QString::fromUtf16(text).toStdString();
+TEST(ParseFloatErrors, RejectsWhatIsNotANumber) {
+    for (const char16_t* text : {u"", u"   ", u"abc", u"1,2,3", u"12.34", u"1.2345,0", u"1..234", u"--1",
+                                 u"1e", u"1e999", u"12,5x", u",", u"-", u".123"}) {
+        EXPECT_THROW(parseFloat(QStringView(text), brazil()), ConversionError)
+            << QString::fromUtf16(text).toStdString();
     }
 }
 
-TEST(ParseFloatErrors, MessageQuotesTheText)
-{
+TEST(ParseFloatErrors, MessageQuotesTheText) {
     try {
         parseFloat(u"abc", brazil());
         FAIL() << "no error";
@@ -232,14 +218,14 @@ TEST(ParseFloatErrors, MessageQuotesTheText)
     }
 }
 
-TEST(ParseInteger, ReadsWholeNumbers)
-{
+TEST(ParseInteger, ReadsWholeNumbers) {
     EXPECT_EQ(parseInteger(u"42"), 42);
     EXPECT_EQ(parseInteger(u" -7 "), -7);
     EXPECT_EQ(parseInteger(u"+3"), 3);
     EXPECT_EQ(parseInteger(u"9223372036854775807"), std::numeric_limits<qint64>::max());
     for (const char16_t* text : {u"", u"12a", u"1,5", u"99999999999999999999", u"-", u"1 2"})
-        EXPECT_THROW(parseInteger(QStringView(text)), ConversionError) << QString::fromUtf16(text).toStdString();
+        EXPECT_THROW(parseInteger(QStringView(text)), ConversionError)
+            << QString::fromUtf16(text).toStdString();
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 // Lets GoogleTest show QString values as text in failure messages.
 
 #include <QString>
-
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
+inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }

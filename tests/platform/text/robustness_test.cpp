@@ -3,12 +3,10 @@
 #include "platform/text/conversionerror.h"
 #include "platform/text/dateformat.h"
 #include "platform/text/numberformat.h"
-
 #include "tests/platform/text/qstringprinter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
@@ -16,8 +14,7 @@ using namespace varnelo::text;
 
 namespace {
 
-QString randomText(std::mt19937& random, QStringView alphabet, int maxLength)
-{
+QString randomText(std::mt19937& random, QStringView alphabet, int maxLength) {
     std::uniform_int_distribution<int> length(0, maxLength);
     std::uniform_int_distribution<qsizetype> pick(0, alphabet.size() - 1);
     QString text;
@@ -26,8 +23,7 @@ QString randomText(std::mt19937& random, QStringView alphabet, int maxLength)
     return text;
 }
 
-TEST(Robustness, ReadersGiveAValueOrAConversionError)
-{
+TEST(Robustness, ReadersGiveAValueOrAConversionError) {
     std::mt19937 random(7);
     const RegionalSettings br = RegionalSettings::brazilian();
     int accepted = 0;
@@ -60,8 +56,7 @@ TEST(Robustness, ReadersGiveAValueOrAConversionError)
     EXPECT_GT(accepted, 0);
 }
 
-TEST(Robustness, FormattersAcceptAnyMaskAndValue)
-{
+TEST(Robustness, FormattersAcceptAnyMaskAndValue) {
     std::mt19937 random(11);
     const RegionalSettings br = RegionalSettings::brazilian();
     const double specials[] = {0.0,
@@ -87,7 +82,8 @@ TEST(Robustness, FormattersAcceptAnyMaskAndValue)
         ASSERT_LE(shown.size(), mask.size() + 32) << mask.toStdString() << " " << value;
 
         const QString dateMask = randomText(random, u"dmyhnsztcaAP/:'\" -", 10);
-        const QString date = formatDateTime(dateMask, QDateTime(QDate(2013, 5, 15), QTime(14, 30, 5, 123)), br);
+        const QString date =
+            formatDateTime(dateMask, QDateTime(QDate(2013, 5, 15), QTime(14, 30, 5, 123)), br);
         ASSERT_LE(date.size(), dateMask.size() * 40) << dateMask.toStdString();
     }
 }
