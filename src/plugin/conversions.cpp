@@ -34,11 +34,13 @@ QString PadText(QChar pad, QChar side, QStringView text, qsizetype width) {
         return text.toString();
     QString out;
     out.reserve(width);
-    if (side == u'D')
+    if (side == u'D') {
         out.append(text);
-    out.append(QString(width - text.size(), pad));
-    if (side == u'A')
+        out.resize(width, pad);
+    } else {
+        out.resize(width - text.size(), pad);
         out.append(text);
+    }
     return out;
 }
 

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FormatFloatMask,
     ::testing::Values(
         MaskCase{"amount_thousands", u"#,###,###,##0.00", 1234.5, u"1.234,50"},
+        MaskCase{"lot_total", u"#,###,###,##0.00", 123.45, u"123,45"},
         MaskCase{"amount_zero", u"#,###,###,##0.00", 0, u"0,00"},
         MaskCase{"amount_below_one", u"#,###,###,##0.00", 0.5, u"0,50"},
         MaskCase{"amount_negative", u"#,###,###,##0.00", -1234.567, u"-1.234,57"},

@@ -1,3 +1,4 @@
+#include "platform/text/numberformat.h"
 #include "src/plugin/conversions.h"
 #include "tests/platform/text/qstringprinter.h"
 
@@ -45,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pad_lower_case_side_is_other", [] { return PadText(u'0', u'a', u"17", 4); },
              QStringLiteral("17")},
         Case{"pad_empty_text", [] { return PadText(u'-', u'A', u"", 3); }, QStringLiteral("---")},
+        Case{"pad_seller_total",
+             [] {
+                 return PadText(u' ', u'A', text::formatAmount(1234.5, text::RegionalSettings::brazilian()),
+                                10);
+             },
+             QStringLiteral("  1.234,50")},
+        Case{"pad_seller_code", [] { return PadText(u'0', u'A', u"7", 4); }, QStringLiteral("0007")},
         Case{"pad_width_zero", [] { return PadText(u'0', u'A', u"17", 0); }, QString()},
         Case{"pad_negative_width", [] { return PadText(u'0', u'D', u"17", -3); }, QString()},
         Case{"digits_of_cnpj", [] { return DigitsOnly(u"12.345.678/0001-90"); },
