@@ -354,10 +354,9 @@ QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QCha
         writeSign = false;
     }
     roundAway(dec, section->fracCount);
-    if (dec.count == 0) {
+    if (dec.count == 0) { // zero after rounding: no sign, no negative section
         writeSign = false;
-        if (n >= 3 && !sections[2].empty())
-            section = &sections[2];
+        section = (n >= 3 && !sections[2].empty()) ? &sections[2] : &sections[0];
     }
     if (dec.point > kMaxFixedIntegerDigits) { // rounding carried into a new digit
         appendScientific(out, dec, negative, decimalSeparator);

@@ -9,7 +9,9 @@
 // mask's number of decimals, an exact decimal half away from zero ("0.00" writes 0.125 as "0,13";
 // the decimal digits are the shortest that read back as the same double). A negative value gets
 // "-" in front unless a negative section exists; a value that rounds to zero has no sign and uses
-// the zero section when there is one.
+// the zero section when there is one, else the first section. An empty mask writes every
+// significant digit without grouping ("1234,5"). Scientific-notation masks are not supported:
+// "E" is copied like any other character.
 //
 // Values that do not fit a mask, for every mask: NaN is "NAN", infinities are "INF" and "-INF",
 // and a value of 1E18 or more in magnitude is written in scientific form with the regional decimal

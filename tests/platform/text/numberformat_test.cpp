@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"whole_half_up", u"0", 2.5, u"3"}, MaskCase{"whole_half_negative", u"0", -2.5, u"-3"},
         MaskCase{"negative_section", u"0.00;(0.00)", -5, u"(5,00)"},
         MaskCase{"negative_section_positive_value", u"0.00;(0.00)", 5, u"5,00"},
+        MaskCase{"negative_section_rounds_to_zero", u"0.00;(0.00)", -0.001, u"0,00"},
         MaskCase{"zero_section", u"0.00;(0.00);zero", 0, u"zero"},
         MaskCase{"zero_section_after_rounding", u"0.00;(0.00);zero", 0.001, u"zero"},
         MaskCase{"empty_negative_section", u"0.00;;zero", -1, u"-1,00"},
