@@ -87,6 +87,8 @@ void TSayPrint::emitBytes(const QByteArray& bytes)
 
 void TSayPrint::pause()
 {
+    if (!QCoreApplication::instance())
+        return;
     for (int i = 0; i < m_delayPauseHide; ++i)
         QCoreApplication::processEvents();
 }
