@@ -1,9 +1,7 @@
 #include "platform/text/codepage.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <utility>
 
 namespace varnelo::text {
 
@@ -40,21 +38,14 @@ const std::array<char16_t, 128>& upperHalf(CodePage::Id page) {
     return page == CodePage::Id::Dos437 ? kUpper437 : kUpper1252;
 }
 
-// Reverse lookups, built once per page: a direct table for U+0080..U+00FF and a sorted list for
-// the rest of the upper half (box drawing, Greek, typography).
+// Reverse lookup over the whole Basic Multilingual Plane, built once per page: the byte for each
+// character of the upper half, 0 for none (byte 00 is U+0000 and never looked up here).
 struct Reverse {
-    std::array<std::uint8_t, 128> latin1{}; // index in the upper half + 1, 0 for none
-    std::array<std::pair<char16_t, std::uint8_t>, 128> others{};
-    int otherCount = 0;
+    std::array<std::uint8_t, 0x10000> byteOf{};
 
     explicit Reverse(const std::array<char16_t, 128>& upper) {
-        for (int i = 0; i < 128; ++i) {
-            if (upper[i] >= 0x80 && upper[i] <= 0xFF)
-                latin1[upper[i] - 0x80] = static_cast<std::uint8_t>(i + 1);
-            else
-                others[otherCount++] = {upper[i], static_cast<std::uint8_t>(0x80 + i)};
-        }
-        std::sort(others.begin(), others.begin() + otherCount);
+        for (int i = 0; i < 128; ++i)
+            byteOf[upper[i]] = static_cast<std::uint8_t>(0x80 + i);
     }
 };
 
@@ -65,20 +56,17 @@ const Reverse& reverse(CodePage::Id page) {
 }
 
 // -1 when the page has no byte for the character.
-int byteFor(CodePage::Id page, char32_t c) {
+int byteFor(const Reverse& r, char32_t c) {
     if (c < 0x80)
         return static_cast<int>(c);
-    const Reverse& r = reverse(page);
-    if (c <= 0xFF) {
-        const int b = r.latin1[c - 0x80];
-        return b == 0 ? -1 : 0x80 + b - 1;
-    }
     if (c > 0xFFFF)
         return -1;
-    const auto end = r.others.begin() + r.otherCount;
-    const auto it =
-        std::lower_bound(r.others.begin(), end, std::pair<char16_t, std::uint8_t>(char16_t(c), 0));
-    return (it != end && it->first == c) ? it->second : -1;
+    const int b = r.byteOf[c];
+    return b == 0 ? -1 : b;
+}
+
+int byteFor(CodePage::Id page, char32_t c) {
+    return byteFor(reverse(page), c);
 }
 
 // The base letter of a character with accents (canonical decomposition), or 0.
@@ -127,24 +115,30 @@ QString CodePage::decode(Id page, QByteArrayView bytes) {
 }
 
 QByteArray CodePage::encode(Id page, QStringView text, qsizetype* inexact) {
-    QByteArray out;
-    out.reserve(text.size());
-    qsizetype misses = 0;
+    const Reverse& r = reverse(page);
     const qsizetype n = text.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype misses = 0;
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            *dst++ = static_cast<char>(c);
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        const int b = byteFor(page, c);
+        const int b = byteFor(r, c);
         if (b >= 0) {
-            out.append(static_cast<char>(b));
+            *dst++ = static_cast<char>(b);
         } else {
-            out.append(fallbackFor(page, c));
+            *dst++ = fallbackFor(page, c);
             ++misses;
         }
     }
+    out.truncate(dst - out.data());
     if (inexact)
         *inexact = misses;
     return out;
