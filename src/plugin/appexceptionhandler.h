@@ -59,6 +59,7 @@ public:
 
 private:
     QStringList secrets() const;
+    void report(const std::exception& error, const QString& focused);
 
     QString m_caption;
     std::function<QString()> m_focusedControl;

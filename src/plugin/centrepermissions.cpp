@@ -1,0 +1,16 @@
+#include "src/plugin/centrepermissions.h"
+
+#include "src/plugin/cachedtables.h"
+
+#include <QVariant>
+
+namespace varnelo::session {
+
+bool CentreAllows(const QString& centre, const QString& permissionName, const QString& keyColumn)
+{
+    QVariant value;
+    LookupCached(QStringLiteral("seg07.data"), permissionName, cachedRowFilter(keyColumn, centre), value);
+    return value.isValid() && !value.isNull() && value.toString() == QLatin1String("SIM");
+}
+
+} // namespace varnelo::session
