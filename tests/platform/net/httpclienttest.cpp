@@ -1,0 +1,165 @@
+#include "platform/net/httpclient.h"
+#include "platform/net/neterror.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+using namespace varnelo::net;
+
+namespace {
+
+// An httplib server on an ephemeral loopback port, run in its own thread.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+        routes(m_server);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(HttpClient, PostsFormAsHttp10) {
+    std::string version, contentType, field;
+    LoopbackServer server([&](httplib::Server& s) {
+        s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
+            version = req.version;
+            contentType = req.get_header_value("Content-Type");
+            field = req.get_param_value("q");
+            res.set_content("ok", "text/plain");
+        });
+    });
+    HttpClient client;
+    const auto r = client.postForm(server.url("/echo"), {{"q", "select 'a&b' from x"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok");
+    EXPECT_EQ(r.contentType, "text/plain");
+    EXPECT_EQ(version, "HTTP/1.0");
+    EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(field, "select 'a&b' from x");
+}
+
+TEST(HttpClient, NonSuccessStatusComesBack) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.Post("/x", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("broken", "text/html");
+        });
+    });
+    HttpClient client;
+    const auto r = client.postForm(server.url("/x"), {});
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, "broken");
+}
+
+TEST(HttpClient, GoesThroughProxyWithBasicAuth) {
+    std::string target, auth;
+    LoopbackServer proxy([&](httplib::Server& s) {
+        s.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+            target = req.target;
+            auth = req.get_header_value("Proxy-Authorization");
+            res.set_content("via proxy", "text/plain");
+        });
+    });
+    HttpClient client;
+    client.setProxy("127.0.0.1", proxy.port());
+    client.setProxyBasicAuth("user", "secret");
+    const auto r = client.postForm("http://gateway.example.invalid/izavwebserver.dll/sql", {{"q", "x"}});
+    EXPECT_EQ(r.body, "via proxy");
+    EXPECT_EQ(target, "http://gateway.example.invalid/izavwebserver.dll/sql");
+    EXPECT_EQ(auth, "Basic dXNlcjpzZWNyZXQ=");
+
+    // Without credentials the proxy sees no authorisation header; cleared, no proxy at all.
+    client.clearProxy();
+    client.setProxy("127.0.0.1", proxy.port());
+    client.postForm("http://gateway.example.invalid/a", {});
+    EXPECT_EQ(auth, "");
+    client.clearProxy();
+    EXPECT_FALSE(client.usesProxy());
+    EXPECT_THROW(client.postForm("http://gateway.example.invalid/a", {}), NetError);
+}
+
+TEST(HttpClient, UnreachablePeerIsAClearError) {
+    // Take a port that was just free, so that nothing listens there.
+    int port = 0;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        ::close(fd);
+    }
+    HttpClient client;
+    try {
+        client.postForm(QStringLiteral("http://user:pw@127.0.0.1:%1/sql").arg(port), {});
+        FAIL() << "no error";
+    } catch (const NetError& e) {
+        EXPECT_EQ(e.kind(), NetError::Kind::Unreachable);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("127.0.0.1:%1").arg(port))) << e.what();
+        EXPECT_FALSE(e.message().contains("pw")) << e.what();
+    }
+}
+
+TEST(HttpClient, ReadTimeOutIsAClearError) {
+    std::atomic<bool> release{false};
+    LoopbackServer server([&](httplib::Server& s) {
+        s.Post("/slow", [&](const httplib::Request&, httplib::Response& res) {
+            for (int i = 0; i < 100 && !release; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            res.set_content("late", "text/plain");
+        });
+    });
+    HttpClient client;
+    client.setReadTimeoutMs(300);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        client.postForm(server.url("/slow"), {});
+        FAIL() << "no error";
+    } catch (const NetError& e) {
+        EXPECT_EQ(e.kind(), NetError::Kind::TimedOut) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    release = true;
+}
+
+TEST(HttpClient, ResponseSizeCap) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.Post("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'x'), "text/plain");
+        });
+    });
+    HttpClient client;
+    client.setMaxResponseBytes(1000);
+    try {
+        client.postForm(server.url("/big"), {});
+        FAIL() << "no error";
+    } catch (const NetError& e) {
+        EXPECT_EQ(e.kind(), NetError::Kind::TooLarge);
+    }
+    client.setMaxResponseBytes(0);
+    EXPECT_EQ(client.postForm(server.url("/big"), {}).body.size(), 100000);
+}
