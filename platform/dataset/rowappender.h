@@ -12,7 +12,8 @@
 //
 // Errors: a column out of range, a setter that does not match the column's type family, a text
 // longer than the field's size, or a call after finish() throw DataSetError naming the field. A row
-// that threw is discarded at the next commitRow()/discardRow() and leaves the rows before it intact.
+// that threw is dropped by the next commitRow() (which then adds nothing) or discardRow(); the rows
+// committed before it stay intact.
 
 #include <QByteArray>
 #include <QDate>
@@ -72,6 +73,7 @@ public:
 private:
     friend class DataPacketReader;
     struct Builder;
+    [[noreturn]] void fail(int col, const QString& what);
     TClientDataSet* m_ds;
     std::unique_ptr<Builder> m_b;
     qint64 m_rows = 0;

@@ -29,25 +29,32 @@
 
 namespace varnelo::dataset {
 
+// Options of TClientDataSet::locate().
+struct LocateOptions {
+    bool caseInsensitive = false;
+    // A text value matches every value that begins with it; other types compare their asString().
+    bool partialKey = false;
+};
+
+// Options of an index definition: all its fields descending, text compared without regard to case.
+struct IndexOptions {
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
 class DataSetListener;
 class RowAppender;
 class RecordStore;
 class FilterExpression;
+struct EditBuffer;
+struct CellView;
 
 class TClientDataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    struct LocateOptions {
-        bool caseInsensitive = false;
-        bool partialKey = false; // a text value matches every value that begins with it
-    };
-
-    // Index options: all fields descending, case-insensitive text comparison.
-    struct IndexOptions {
-        bool descending = false;
-        bool caseInsensitive = false;
-    };
+    using LocateOptions = dataset::LocateOptions;
+    using IndexOptions = dataset::IndexOptions;
 
     struct IndexDef {
         QString name;
@@ -138,8 +145,9 @@ public:
     // Activates the named index (empty = physical order); throws when no such index exists.
     void setIndexName(const QString& name);
     const QString& indexName() const { return m_indexName; }
-    // Orders by "A;B;C" ascending, or, when every item names an index, by the fields of those
-    // indexes with their directions; empty = physical order. Unknown names throw.
+    // Orders by the fields "A;B;C", ascending. An item that is no field name but names an index
+    // stands for that index's fields with their directions. Empty = physical order; unknown names
+    // throw and leave the order unchanged.
     void setIndexFieldNames(const QString& names);
     const QString& indexFieldNames() const { return m_indexFieldNames; }
 
@@ -160,7 +168,8 @@ public:
     void saveToFile(const QString& path) const; // writes a temporary file, then renames
 
     // Dataset properties of the packet (LCID, DEFAULT_ORDER, PRIMARY_KEY, ...), kept verbatim for
-    // saving; a fresh dataset has none (saving then writes no property).
+    // saving; a fresh dataset carries LCID 1046 (pt-BR, code page 1252). A loaded pending-change log
+    // is applied at load time and not kept.
     const QList<PacketProperty>& packetProperties() const { return m_properties; }
     void setPacketProperties(const QList<PacketProperty>& props) { m_properties = props; }
 
@@ -181,14 +190,30 @@ private:
     void requireActive() const;
     void requireClosed(const char* what) const;
     void layoutRecords();
+    // Recomputes the visible rows (filter, index) and puts the cursor on keepRow when it is visible,
+    // else on the same position.
     void rebuildOrder(qint64 keepRow);
+    void checkBrowse(); // posts a pending edit, as moving the cursor does
+    void compact();
+    struct SortKey {
+        int col = 0;
+        bool descending = false;
+        bool caseInsensitive = false;
+    };
+    std::vector<SortKey> resolveKeys(const QString& names) const;
+    void applyOrder(const std::vector<SortKey>& keys, qint64 keepRow);
     void notifyReset();
     void notifyCursor();
     void notifyState();
     int checkedPosition() const;
+    // The record the fields show: the edit buffer in Edit/Insert, else the current row; false when
+    // there is none (empty dataset).
+    bool currentView(CellView& view) const;
+    void requireEditing(const TField& f) const;
 
     std::vector<std::unique_ptr<TField>> m_fields;
     std::unique_ptr<RecordStore> m_store;
+    std::unique_ptr<EditBuffer> m_edit;
     std::vector<std::uint32_t> m_order; // visible rows (store row ids) in display order
     int m_pos = -1;                     // index into m_order, -1 when empty
     bool m_eof = true;
@@ -204,6 +229,7 @@ private:
     QList<IndexDef> m_indexDefs;
     QString m_indexName;
     QString m_indexFieldNames;
+    std::unique_ptr<std::vector<SortKey>> m_keys; // active sort keys, null = physical order
 
     int m_disableCount = 0;
     bool m_pendingReset = false;

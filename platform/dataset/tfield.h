@@ -33,6 +33,9 @@
 namespace varnelo::dataset {
 
 class TClientDataSet;
+struct CellView;
+struct Slot;
+struct EditBuffer;
 
 class TField {
 public:
@@ -124,8 +127,20 @@ public:
 private:
     friend class TClientDataSet;
     friend class RowAppender;
+    friend class DataPacketReader;
+    friend class DataPacketWriter;
     TField(TClientDataSet* ds, int index, const QString& name, TFieldType type, int size, int precision,
            int scale);
+    // The record the value is read from; false when the dataset has no current row.
+    bool cell(CellView& view) const;
+    const Slot& slot() const;
+    // Error naming this field.
+    [[noreturn]] void fail(const QString& what) const;
+    EditBuffer& editBuffer() const; // checks the dataset is in Edit or Insert state
+    void storeText(const QString& v);
+    void storeInteger(std::int64_t v);
+    void storeDouble(double v);
+    void storeBytes(const QByteArray& v);
 
     TClientDataSet* m_dataSet;
     int m_index;

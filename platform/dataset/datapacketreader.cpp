@@ -1,0 +1,698 @@
+#include "platform/dataset/datapacketreader.h"
+
+#include "platform/dataset/ansicodec.h"
+#include "platform/dataset/dataseterror.h"
+#include "platform/dataset/filterexpression.h"
+#include "platform/dataset/packeterror.h"
+#include "platform/dataset/packetformat.h"
+#include "platform/dataset/recordstore.h"
+#include "platform/dataset/tclientdataset.h"
+#include "platform/dataset/valueconvert.h"
+
+#include <QStringDecoder>
+
+#include <unordered_map>
+
+namespace varnelo::dataset {
+
+using namespace packet;
+
+namespace {
+
+class Input {
+public:
+    Input(const char* data, std::size_t size) : m_p(reinterpret_cast<const std::uint8_t*>(data)), m_n(size) {}
+
+    std::size_t pos() const { return m_pos; }
+    std::size_t remaining() const { return m_n - m_pos; }
+    void seek(std::size_t to, const char* what) {
+        if (to > m_n) {
+            fail(QStringLiteral("%1 aponta para além do fim (%2 de %3 bytes)").arg(QLatin1String(what)).arg(to).arg(m_n));
+        }
+        m_pos = to;
+    }
+    void need(std::size_t k, const char* what) const {
+        if (k > m_n - m_pos) {
+            fail(QStringLiteral("pacote truncado: faltam bytes para %1").arg(QString::fromUtf8(what)));
+        }
+    }
+    std::uint8_t u8(const char* what) {
+        need(1, what);
+        return m_p[m_pos++];
+    }
+    std::uint16_t u16(const char* what) {
+        need(2, what);
+        std::uint16_t v = std::uint16_t(m_p[m_pos] | (m_p[m_pos + 1] << 8));
+        m_pos += 2;
+        return v;
+    }
+    std::uint32_t u32(const char* what) {
+        need(4, what);
+        std::uint32_t v = std::uint32_t(m_p[m_pos]) | (std::uint32_t(m_p[m_pos + 1]) << 8) |
+                          (std::uint32_t(m_p[m_pos + 2]) << 16) | (std::uint32_t(m_p[m_pos + 3]) << 24);
+        m_pos += 4;
+        return v;
+    }
+    const char* bytes(std::size_t k, const char* what) {
+        need(k, what);
+        const char* p = reinterpret_cast<const char*>(m_p + m_pos);
+        m_pos += k;
+        return p;
+    }
+    [[noreturn]] void fail(const QString& what) const {
+        throw PacketError(QStringLiteral("Pacote de dados inválido (byte %1): %2").arg(m_pos).arg(what));
+    }
+
+private:
+    const std::uint8_t* m_p;
+    std::size_t m_n;
+    std::size_t m_pos = 0;
+};
+
+QString decodeName(const char* p, std::size_t len) {
+    QByteArray b(p, qsizetype(len));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(b);
+    if (!utf8.hasError()) {
+        return s;
+    }
+    return ansi::decode(p, len);
+}
+
+PacketProperty readProperty(Input& in) {
+    PacketProperty prop;
+    std::uint8_t nameLen = in.u8("o nome de uma propriedade");
+    prop.name = QByteArray(in.bytes(nameLen, "o nome de uma propriedade"), nameLen);
+    prop.size = in.u16("uma propriedade");
+    prop.type = in.u16("uma propriedade");
+    std::uint16_t t = std::uint16_t(prop.type & ~PacketProperty::IncludeInDelta);
+    std::size_t start = in.pos();
+    if (t & kArray) {
+        std::uint32_t count = in.u32("uma propriedade");
+        std::uint64_t total = std::uint64_t(count) * prop.size;
+        if (total > in.remaining()) {
+            in.fail(QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
+        }
+        in.bytes(std::size_t(total), "uma propriedade");
+    } else if (t & kVarying) {
+        std::uint64_t len = 0;
+        if (prop.size == 1) {
+            len = in.u8("uma propriedade");
+        } else if (prop.size == 2) {
+            len = in.u16("uma propriedade");
+        } else if (prop.size == 4) {
+            len = in.u32("uma propriedade");
+        } else {
+            in.fail(QStringLiteral("propriedade '%1' com prefixo de %2 bytes").arg(QString::fromLatin1(prop.name)).arg(prop.size));
+        }
+        if (len > in.remaining()) {
+            in.fail(QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
+        }
+        in.bytes(std::size_t(len), "uma propriedade");
+    } else {
+        in.bytes(prop.size, "uma propriedade");
+    }
+    std::size_t end = in.pos();
+    in.seek(start, "propriedade");
+    prop.value = QByteArray(in.bytes(end - start, "uma propriedade"), qsizetype(end - start));
+    return prop;
+}
+
+// How a column's value is laid out in a row.
+enum class Kind {
+    Int1, Int2, Int4, Int8, UInt1, UInt2, UInt4, UInt8,
+    Bool, Float8, Float10, Bcd, Date, Time, Timestamp, DateTime16,
+    Var1, Var2, Var4, FixedZ, FixedBytes, Wide1, Wide2, Wide4,
+};
+
+struct Column {
+    Kind kind;
+    int width = 0; // fixed layouts: bytes in the row
+    TFieldType type = ftUnknown;
+    int scale = 0;
+    Slot slot;
+};
+
+struct FieldDesc {
+    QString name;
+    std::uint16_t size = 0;
+    std::uint16_t type = 0;
+    std::uint16_t attrs = 0;
+    QList<PacketProperty> props;
+};
+
+QString propText(const PacketProperty& p) { return p.toText(); }
+
+TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& in) {
+    std::uint16_t code = d.type & kTypeMask;
+    bool varying = d.type & kVarying;
+    if (d.type & (kPseudo | kArray)) {
+        in.fail(QStringLiteral("campo '%1': campos compostos (ADT, array, tabela aninhada) não são suportados").arg(d.name));
+    }
+    QString subtype;
+    qint64 width = -1;
+    qint64 decimals = -1;
+    QString origin;
+    QString fullName;
+    try {
+        for (const PacketProperty& p : d.props) {
+            if (p.name == "SUBTYPE") {
+                subtype = propText(p);
+            } else if (p.name == "WIDTH") {
+                width = p.toInteger();
+            } else if (p.name == "DECIMALS") {
+                decimals = p.toInteger();
+            } else if (p.name == "ORIGIN") {
+                origin = propText(p);
+            } else if (p.name == "FIELDNAME") {
+                fullName = propText(p);
+            }
+        }
+    } catch (const PacketError& e) {
+        in.fail(QStringLiteral("campo '%1': %2").arg(d.name, e.message()));
+    }
+    auto unsupported = [&] {
+        in.fail(QStringLiteral("campo '%1': tipo %2 com tamanho %3 não suportado").arg(d.name).arg(code).arg(d.size));
+    };
+    TFieldType type = ftUnknown;
+    int size = 0;
+    switch (code) {
+    case cInt:
+        if (varying) unsupported();
+        switch (d.size) {
+        case 1: type = ftShortint; col.kind = Kind::Int1; break;
+        case 2: type = ftSmallint; col.kind = Kind::Int2; break;
+        case 4: type = subtype.compare(QLatin1String("Autoinc"), Qt::CaseInsensitive) == 0 ? ftAutoInc : ftInteger; col.kind = Kind::Int4; break;
+        case 8: type = ftLargeint; col.kind = Kind::Int8; break;
+        default: unsupported();
+        }
+        col.width = d.size;
+        break;
+    case cUInt:
+        if (varying) unsupported();
+        switch (d.size) {
+        case 1: type = ftByte; col.kind = Kind::UInt1; break;
+        case 2: type = ftWord; col.kind = Kind::UInt2; break;
+        case 4: type = ftLongWord; col.kind = Kind::UInt4; break;
+        case 8: type = ftLargeint; col.kind = Kind::UInt8; break;
+        default: unsupported();
+        }
+        col.width = d.size;
+        break;
+    case cBool:
+        if (varying || (d.size != 1 && d.size != 2 && d.size != 4)) unsupported();
+        type = ftBoolean;
+        col.kind = Kind::Bool;
+        col.width = d.size;
+        break;
+    case cFloat:
+        if (varying || (d.size != 8 && d.size != 10)) unsupported();
+        type = subtype.compare(QLatin1String("Money"), Qt::CaseInsensitive) == 0 ? ftCurrency : ftFloat;
+        col.kind = d.size == 8 ? Kind::Float8 : Kind::Float10;
+        col.width = d.size;
+        break;
+    case cBcd:
+    case cFmtBcd:
+        if (varying) unsupported();
+        type = code == cBcd ? ftBCD : ftFMTBcd;
+        col.kind = Kind::Bcd;
+        col.width = kBcdBytes;
+        break;
+    case cDate:
+        if (varying || d.size != 4) unsupported();
+        type = ftDate;
+        col.kind = Kind::Date;
+        col.width = 4;
+        break;
+    case cTime:
+        if (varying || d.size != 4) unsupported();
+        type = ftTime;
+        col.kind = Kind::Time;
+        col.width = 4;
+        break;
+    case cTimestamp:
+        if (varying || d.size != 8) unsupported();
+        type = ftDateTime;
+        col.kind = Kind::Timestamp;
+        col.width = 8;
+        break;
+    case cDateTime:
+        if (varying || d.size != 16) unsupported();
+        type = ftDateTime;
+        col.kind = Kind::DateTime16;
+        col.width = 16;
+        break;
+    case cZString:
+        if (varying) {
+            if (d.size == 1) col.kind = Kind::Var1;
+            else if (d.size == 2) col.kind = Kind::Var2;
+            else if (d.size == 4) col.kind = Kind::Var4;
+            else unsupported();
+            size = width >= 0 ? int(width) : (d.size == 1 ? 255 : 65535);
+        } else {
+            if (d.size == 0) unsupported();
+            col.kind = Kind::FixedZ;
+            col.width = d.size;
+            size = d.size;
+        }
+        type = subtype.compare(QLatin1String("FixedChar"), Qt::CaseInsensitive) == 0 || !varying ? ftFixedChar : ftString;
+        break;
+    case cUnicode:
+        if (!varying) unsupported();
+        if (d.size == 1) col.kind = Kind::Wide1;
+        else if (d.size == 2) col.kind = Kind::Wide2;
+        else if (d.size == 4) col.kind = Kind::Wide4;
+        else unsupported();
+        type = ftWideString;
+        size = width >= 0 ? int((width + 1) / 2) : 0;
+        break;
+    case cBytes:
+        if (!varying) {
+            if (d.size == 0) unsupported();
+            type = ftBytes;
+            col.kind = Kind::FixedBytes;
+            col.width = d.size;
+            size = d.size;
+        } else if (d.size == 1 || d.size == 2) {
+            type = ftVarBytes;
+            col.kind = d.size == 1 ? Kind::Var1 : Kind::Var2;
+            size = width >= 0 ? int(width) : (d.size == 1 ? 255 : 65535);
+        } else if (d.size == 4) {
+            col.kind = Kind::Var4;
+            QString st = subtype.toLower();
+            if (st == QLatin1String("text") || st == QLatin1String("formatted") || st == QLatin1String("hmemo")) {
+                type = ftMemo;
+            } else if (st == QLatin1String("widetext")) {
+                type = ftWideMemo;
+                col.kind = Kind::Wide4;
+            } else if (st == QLatin1String("graphics")) {
+                type = ftGraphic;
+            } else {
+                type = ftBlob;
+            }
+            size = width >= 0 ? int(width) : 0;
+        } else {
+            unsupported();
+        }
+        break;
+    default:
+        in.fail(QStringLiteral("campo '%1': tipo de campo %2 não suportado").arg(d.name).arg(code));
+    }
+    if (size < 0) {
+        size = 0;
+    }
+    TField* f = nullptr;
+    QString name = fullName.isEmpty() ? d.name : fullName;
+    try {
+        if (isDecimalType(type)) {
+            int precision = width > 0 ? int(width) : 18;
+            int scale = decimals >= 0 ? int(decimals) : 0;
+            if (precision > 18 || scale > precision) {
+                in.fail(QStringLiteral("campo '%1': precisão %2 e escala %3 não suportadas (até 18 dígitos)").arg(name).arg(precision).arg(scale));
+            }
+            f = ds.addBcdField(name, precision, scale, type);
+            col.scale = scale;
+        } else {
+            f = ds.addField(name, type, size);
+        }
+    } catch (const PacketError&) {
+        throw;
+    } catch (const DataSetError& e) {
+        in.fail(e.message());
+    }
+    f->setAttributes(d.attrs);
+    f->setOrigin(origin);
+    f->setPacketProperties(d.props);
+    col.type = type;
+    return f;
+}
+
+FieldDesc readDescriptor(Input& in) {
+    FieldDesc d;
+    std::uint8_t len = in.u8("o nome de um campo");
+    if (len == 0) {
+        in.fail(QStringLiteral("campo sem nome"));
+    }
+    const char* name = in.bytes(len, "o nome de um campo");
+    d.name = decodeName(name, len);
+    d.size = in.u16("a descrição de um campo");
+    d.type = in.u16("a descrição de um campo");
+    d.attrs = in.u16("a descrição de um campo");
+    std::uint16_t count = in.u16("a descrição de um campo");
+    // Each property takes at least 5 bytes.
+    if (std::size_t(count) * 5 > in.remaining()) {
+        in.fail(QStringLiteral("campo '%1' com %2 propriedades, maior que o pacote").arg(d.name).arg(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        d.props << readProperty(in);
+    }
+    return d;
+}
+
+template <typename T> inline T le(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+} // namespace
+
+void DataPacketReader::read(const QByteArray& packet, TClientDataSet& ds) {
+    Input in(packet.constData(), std::size_t(packet.size()));
+    if (packet.size() < qsizetype(kHeaderSize)) {
+        in.fail(QStringLiteral("pacote com %1 bytes, menor que o cabeçalho").arg(packet.size()));
+    }
+    std::uint32_t magic = in.u32("o cabeçalho");
+    if (magic != kMagic && magic != kOldMagic) {
+        in.fail(QStringLiteral("assinatura desconhecida (não é um pacote de dados binário)"));
+    }
+    std::uint16_t major = in.u16("o cabeçalho");
+    std::uint16_t minor = in.u16("o cabeçalho");
+    if (major > kMaxVersion || minor > kMaxVersion) {
+        in.fail(QStringLiteral("versão %1.%2 não suportada").arg(major).arg(minor));
+    }
+    std::uint32_t headerSize = in.u32("o cabeçalho");
+    std::uint16_t columnCount = in.u16("o cabeçalho");
+    std::uint32_t rowCount = in.u32("o cabeçalho");
+    std::uint32_t props = in.u32("o cabeçalho");
+    std::uint16_t dataOffset = in.u16("o cabeçalho");
+    if (headerSize < kHeaderSize) {
+        in.fail(QStringLiteral("tamanho de cabeçalho %1 inválido").arg(headerSize));
+    }
+    if (!(props & 1)) {
+        in.fail(QStringLiteral("pacote sem metadados"));
+    }
+    if (props & 0x8000) {
+        in.fail(QStringLiteral("pacote em XML não é suportado"));
+    }
+    in.seek(headerSize, "o tamanho do cabeçalho");
+    if (columnCount == 0) {
+        in.fail(QStringLiteral("pacote sem campos"));
+    }
+    if (std::size_t(columnCount) * 10 > in.remaining()) {
+        in.fail(QStringLiteral("%1 campos declarados não cabem no pacote").arg(columnCount));
+    }
+    std::vector<Column> cols(columnCount);
+    for (int i = 0; i < columnCount; ++i) {
+        FieldDesc d = readDescriptor(in);
+        TField* f = defineField(ds, d, cols[std::size_t(i)], in);
+        f->m_packetSize = d.size;
+        f->m_packetType = d.type;
+    }
+    std::uint16_t dsPropCount = in.u16("as propriedades do dataset");
+    if (std::size_t(dsPropCount) * 5 > in.remaining()) {
+        in.fail(QStringLiteral("%1 propriedades declaradas não cabem no pacote").arg(dsPropCount));
+    }
+    QList<PacketProperty> dsProps;
+    std::unordered_map<std::uint32_t, std::uint32_t> previousOf; // row number -> previous version
+    for (int i = 0; i < dsPropCount; ++i) {
+        PacketProperty p = readProperty(in);
+        if (p.name == "CHANGE_LOG") {
+            QList<qint64> log;
+            try {
+                log = p.toIntegerArray();
+            } catch (const PacketError& e) {
+                in.fail(e.message());
+            }
+            if (log.size() % 3) {
+                in.fail(QStringLiteral("registro de alterações com tamanho inválido"));
+            }
+            for (qsizetype k = 0; k + 2 < log.size(); k += 3) {
+                if (log[k + 2] == kStatusModified && log[k + 1] > 0) {
+                    previousOf[std::uint32_t(log[k])] = std::uint32_t(log[k + 1]);
+                }
+            }
+            continue; // applied below; the saved packet carries the current rows only
+        }
+        dsProps << p;
+    }
+    if ((props & 2) && dataOffset != in.pos()) {
+        in.fail(QStringLiteral("início dos dados (%1) não coincide com o fim dos metadados (%2)").arg(dataOffset).arg(in.pos()));
+    }
+    ds.m_properties = dsProps;
+
+    ds.layoutRecords();
+    RecordStore& st = *ds.m_store;
+    st.clearRows();
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        cols[i].slot = st.columns[i];
+    }
+    const std::size_t bitmapBytes = (cols.size() + 3) / 4;
+    if (std::uint64_t(rowCount) * (1 + bitmapBytes) > in.remaining()) {
+        in.fail(QStringLiteral("%1 linhas declaradas não cabem no pacote").arg(rowCount));
+    }
+    st.offsets.reserve(rowCount);
+    // Stored rows take about the packet's bytes plus the fixed part of each record.
+    st.arena.reserve(in.remaining() + std::size_t(rowCount) * std::size_t(st.fixedSize) + 64);
+    std::vector<std::uint8_t> status;
+    status.reserve(rowCount);
+
+    const char* base = packet.constData();
+    const std::size_t end = std::size_t(packet.size());
+    std::size_t pos = in.pos();
+    const int fixedSize = st.fixedSize;
+    const int nullBytes = st.nullBytes;
+    auto fail = [&](const QString& what) -> void {
+        throw PacketError(QStringLiteral("Pacote de dados inválido (byte %1): %2").arg(pos).arg(what));
+    };
+    for (std::uint32_t r = 0; r < rowCount; ++r) {
+        if (end - pos < 1 + bitmapBytes) {
+            fail(QStringLiteral("linha %1 truncada").arg(r + 1));
+        }
+        std::uint8_t rowStatus = std::uint8_t(base[pos]);
+        const auto* bitmap = reinterpret_cast<const std::uint8_t*>(base + pos + 1);
+        pos += 1 + bitmapBytes;
+        std::size_t recStart = st.arena.grow(std::size_t(fixedSize));
+        {
+            char* rec = st.arena.data() + recStart;
+            std::memset(rec, 0, std::size_t(nullBytes));
+            std::memset(rec + nullBytes, 0, std::size_t(fixedSize - nullBytes));
+        }
+        for (std::size_t c = 0; c < cols.size(); ++c) {
+            const Column& col = cols[c];
+            int bits = (bitmap[c >> 2] >> ((c & 3) * 2)) & 3;
+            if (bits != 0) {
+                if (bits == 3) {
+                    fail(QStringLiteral("linha %1, campo %2: marca de nulo inválida").arg(r + 1).arg(c + 1));
+                }
+                bool resolved = false;
+                if (bits == 2) {
+                    auto it = previousOf.find(r + 1);
+                    if (it != previousOf.end() && it->second >= 1 && it->second <= r) {
+                        std::size_t prevRow = it->second - 1;
+                        std::size_t prevOff = st.offsets[prevRow];
+                        CellView pv{st.arena.data() + prevOff, st.arena.data() + prevOff};
+                        if (!pv.isNull(int(c))) {
+                            if (col.slot.variable) {
+                                std::uint32_t len;
+                                const char* src = pv.bytes(col.slot, len);
+                                std::size_t srcOff = std::size_t(src - st.arena.data());
+                                std::size_t at = st.arena.grow(len);
+                                if (len) {
+                                    std::memcpy(st.arena.data() + at, st.arena.data() + srcOff, len);
+                                }
+                                auto o = std::uint32_t(at - recStart);
+                                std::memcpy(st.arena.data() + recStart + col.slot.offset, &o, 4);
+                                std::memcpy(st.arena.data() + recStart + col.slot.offset + 4, &len, 4);
+                            } else {
+                                std::memcpy(st.arena.data() + recStart + col.slot.offset, st.arena.data() + prevOff + col.slot.offset,
+                                            std::size_t(col.slot.width));
+                            }
+                            resolved = true;
+                        }
+                    }
+                }
+                if (!resolved) {
+                    auto& nb = reinterpret_cast<std::uint8_t&>(st.arena.data()[recStart + (c >> 3)]);
+                    nb = std::uint8_t(nb | (1u << (c & 7)));
+                }
+                continue;
+            }
+            char* slot = st.arena.data() + recStart + col.slot.offset;
+            std::uint64_t len = 0;
+            int prefix = 0;
+            switch (col.kind) {
+            case Kind::Var1:
+            case Kind::Wide1:
+                prefix = 1;
+                break;
+            case Kind::Var2:
+            case Kind::Wide2:
+                prefix = 2;
+                break;
+            case Kind::Var4:
+            case Kind::Wide4:
+                prefix = 4;
+                break;
+            default:
+                break;
+            }
+            if (prefix) {
+                if (end - pos < std::size_t(prefix)) {
+                    fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
+                }
+                const auto* q = reinterpret_cast<const std::uint8_t*>(base + pos);
+                len = prefix == 1 ? q[0] : (prefix == 2 ? std::uint64_t(q[0] | (q[1] << 8)) : std::uint64_t(le<std::uint32_t>(base + pos)));
+                pos += std::size_t(prefix);
+                if (prefix == 4 && (len & 0x80000000u)) {
+                    // Blob not included in the packet: no bytes follow; it reads as null.
+                    auto& nb = reinterpret_cast<std::uint8_t&>(st.arena.data()[recStart + (c >> 3)]);
+                    nb = std::uint8_t(nb | (1u << (c & 7)));
+                    continue;
+                }
+                if (len > end - pos) {
+                    fail(QStringLiteral("linha %1, campo %2: valor de %3 bytes além do fim do pacote").arg(r + 1).arg(c + 1).arg(len));
+                }
+                bool wide = col.kind == Kind::Wide1 || col.kind == Kind::Wide2 || col.kind == Kind::Wide4;
+                if (wide && (len & 1)) {
+                    fail(QStringLiteral("linha %1, campo %2: texto UTF-16 com número ímpar de bytes").arg(r + 1).arg(c + 1));
+                }
+                std::size_t at = st.arena.grow(std::size_t(len));
+                if (len) {
+                    std::memcpy(st.arena.data() + at, base + pos, std::size_t(len));
+                }
+                pos += std::size_t(len);
+                slot = st.arena.data() + recStart + col.slot.offset;
+                auto o = std::uint32_t(at - recStart);
+                auto l = std::uint32_t(len);
+                std::memcpy(slot, &o, 4);
+                std::memcpy(slot + 4, &l, 4);
+                continue;
+            }
+            if (end - pos < std::size_t(col.width)) {
+                fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
+            }
+            const char* v = base + pos;
+            pos += std::size_t(col.width);
+            switch (col.kind) {
+            case Kind::Int1:
+            case Kind::UInt1:
+                slot[0] = v[0];
+                break;
+            case Kind::Int2:
+            case Kind::UInt2:
+                std::memcpy(slot, v, 2);
+                break;
+            case Kind::Int4:
+            case Kind::UInt4:
+            case Kind::Date:
+            case Kind::Time:
+                std::memcpy(slot, v, 4);
+                break;
+            case Kind::Int8:
+            case Kind::Float8:
+            case Kind::Timestamp:
+                std::memcpy(slot, v, 8);
+                break;
+            case Kind::UInt8: {
+                auto x = le<std::uint64_t>(v);
+                if (x > std::uint64_t(INT64_MAX)) {
+                    fail(QStringLiteral("linha %1, campo %2: inteiro sem sinal grande demais").arg(r + 1).arg(c + 1));
+                }
+                std::memcpy(slot, &x, 8);
+                break;
+            }
+            case Kind::Bool: {
+                bool any = false;
+                for (int k = 0; k < col.width; ++k) {
+                    any = any || v[k] != 0;
+                }
+                slot[0] = any ? 1 : 0;
+                break;
+            }
+            case Kind::Float10: {
+                double d = extendedToDouble(reinterpret_cast<const unsigned char*>(v));
+                std::memcpy(slot, &d, 8);
+                break;
+            }
+            case Kind::Bcd: {
+                std::int64_t u;
+                if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u)) {
+                    fail(QStringLiteral("linha %1, campo %2: valor decimal inválido ou com mais casas que o campo").arg(r + 1).arg(c + 1));
+                }
+                std::memcpy(slot, &u, 8);
+                break;
+            }
+            case Kind::DateTime16: {
+                auto year = le<std::int16_t>(v);
+                auto month = le<std::uint16_t>(v + 2);
+                auto day = le<std::uint16_t>(v + 4);
+                auto hour = le<std::uint16_t>(v + 6);
+                auto minute = le<std::uint16_t>(v + 8);
+                auto second = le<std::uint16_t>(v + 10);
+                auto fraction = le<std::uint32_t>(v + 12);
+                QDate d(year, month, day);
+                if (!d.isValid() || hour > 23 || minute > 59 || second > 59 || fraction > 999) {
+                    fail(QStringLiteral("linha %1, campo %2: data e hora inválida").arg(r + 1).arg(c + 1));
+                }
+                double stamp = convert::stampFrom(convert::dayFromDate(d), std::int32_t(((hour * 60 + minute) * 60 + second) * 1000 + fraction));
+                std::memcpy(slot, &stamp, 8);
+                break;
+            }
+            case Kind::FixedZ:
+            case Kind::FixedBytes: {
+                std::size_t n = std::size_t(col.width);
+                if (col.kind == Kind::FixedZ) {
+                    const void* z = std::memchr(v, 0, n);
+                    if (z) {
+                        n = std::size_t(static_cast<const char*>(z) - v);
+                    }
+                }
+                std::size_t at = st.arena.grow(n);
+                std::memcpy(st.arena.data() + at, v, n);
+                slot = st.arena.data() + recStart + col.slot.offset;
+                auto o = std::uint32_t(at - recStart);
+                auto l = std::uint32_t(n);
+                std::memcpy(slot, &o, 4);
+                std::memcpy(slot + 4, &l, 4);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        st.offsets.push_back(recStart);
+        ++st.live;
+        status.push_back(rowStatus);
+    }
+    if (pos != end) {
+        fail(QStringLiteral("%1 bytes a mais após a última linha").arg(end - pos));
+    }
+    // Superseded, deleted and unused versions are not current rows.
+    for (std::size_t r = 0; r < status.size(); ++r) {
+        if (status[r] & (kStatusOrg | kStatusDeleted | kStatusUnused)) {
+            st.remove(r);
+        }
+    }
+    if (st.garbage) {
+        ds.compact();
+        std::vector<std::uint64_t> live;
+        live.reserve(st.live);
+        for (std::uint64_t o : st.offsets) {
+            if (o != RecordStore::kDeleted) {
+                live.push_back(o);
+            }
+        }
+        st.offsets.swap(live);
+    }
+    st.arena.shrinkToFit();
+    ds.m_state = TClientDataSet::State::Browse;
+    ds.m_filterTree.reset();
+    ds.m_keys.reset();
+    ds.m_indexName.clear();
+    ds.m_indexFieldNames.clear();
+    ds.m_indexDefs.clear();
+    if (ds.m_filtered && !ds.m_filterText.trimmed().isEmpty()) {
+        std::vector<TField*> fs;
+        for (const auto& f : ds.m_fields) {
+            fs.push_back(f.get());
+        }
+        ds.m_filterTree = FilterExpression::parse(ds.m_filterText, fs, st.columns);
+    }
+    ds.rebuildOrder(-1);
+    ds.notifyState();
+    ds.notifyReset();
+    ds.notifyCursor();
+}
+
+} // namespace varnelo::dataset
