@@ -1,0 +1,346 @@
+#include "src/db/tzavappdataset.h"
+
+#include "platform/dataset/packeterror.h"
+#include "platform/net/neterror.h"
+#include "platform/text/codepage.h"
+#include "platform/text/dateformat.h"
+#include "src/db/gatewayerror.h"
+#include "src/db/uihooks.h"
+
+#include <cmath>
+#include <zlib.h>
+
+namespace varnelo::db {
+
+namespace {
+
+const QString kOpenMarker = QStringLiteral("<p align=center><strong><font face=Arial color=#990000 size=6>");
+const QString kCloseMarker = QStringLiteral("</font></strong></p>");
+const QByteArray kErrorTitle = "<title>zav.net</title>";
+
+// An inflated answer larger than this is refused rather than exhausting memory.
+constexpr qint64 kMaxInflatedBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
+
+bool boundary(QChar c) {
+    switch (c.unicode()) {
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u' ':
+    case u'!':
+    case u'(':
+    case u')':
+    case u',':
+    case u'.':
+    case u'?':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool nameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// A data packet (which could hold any text in its rows) is never taken for the error page.
+bool isErrorPage(const QByteArray& body) {
+    static const QByteArray packetMagic("\x96\x19\xE0\xBD", 4);
+    if (body.startsWith(packetMagic))
+        return false;
+    return body.toLower().contains(kErrorTitle);
+}
+
+QByteArray inflateAnswer(const QByteArray& in) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        throw GatewayError(QStringLiteral("Falha ao iniciar a descompactação da resposta do WebServer"));
+    QByteArray out;
+    out.resize(std::max<qsizetype>(in.size() * 4, 4096));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    int rc = Z_OK;
+    qsizetype produced = 0;
+    while (rc != Z_STREAM_END) {
+        if (produced == out.size()) {
+            if (out.size() >= kMaxInflatedBytes) {
+                inflateEnd(&zs);
+                throw GatewayError(QStringLiteral("A resposta descompactada do WebServer é grande demais"));
+            }
+            out.resize(std::min<qint64>(out.size() * 2, kMaxInflatedBytes));
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        zs.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - produced, 1 << 30));
+        const uInt before = zs.avail_out;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        produced += before - zs.avail_out;
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
+            inflateEnd(&zs);
+            throw GatewayError(QStringLiteral("Resposta compactada do WebServer incompleta (%1 bytes recebidos)")
+                                   .arg(in.size()));
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            const QString why = zs.msg ? QString::fromLatin1(zs.msg) : QString::number(rc);
+            inflateEnd(&zs);
+            throw GatewayError(QStringLiteral("Resposta compactada do WebServer inválida: %1").arg(why));
+        }
+    }
+    inflateEnd(&zs);
+    out.resize(produced);
+    return out;
+}
+
+QString quoted(QString s) {
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+[[noreturn]] void badValue(const TParam& p) {
+    throw Error(QStringLiteral("Valor inválido para o parâmetro '%1': %2").arg(p.Name(), p.Value().toString()),
+                QStringLiteral("SubstituteParams"));
+}
+
+QString writeValue(const TParam& p) {
+    using namespace dataset;
+    const QVariant& v = p.Value();
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (p.DataType()) {
+    case ftShortint:
+    case ftByte:
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc:
+    case ftLongWord:
+    case ftLargeint: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok) {
+            // A whole number held as a double or text still counts; anything else is refused.
+            const double d = v.toDouble(&ok);
+            if (!ok || !std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
+                badValue(p);
+            return QString::number(static_cast<qlonglong>(d));
+        }
+        return QString::number(n);
+    }
+    case ftBytes:
+    case ftVarBytes:
+        return QStringLiteral("x'") + QString::fromLatin1(v.toByteArray().toHex()) + u'\'';
+    case ftFloat:
+    case ftCurrency: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            badValue(p);
+        return QString::number(d, 'f', 4);
+    }
+    case ftDate:
+    case ftDateTime: {
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (!d.isValid())
+            badValue(p);
+        return u'\'' + d.toString(QStringLiteral("MM/dd/yyyy")) + u'\'';
+    }
+    case ftTime: {
+        const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+        if (!t.isValid())
+            badValue(p);
+        return quoted(text::longTime(t));
+    }
+    case ftBoolean:
+        return quoted(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+    default:
+        return quoted(v.toString());
+    }
+}
+
+} // namespace
+
+TZavAppDataSet::TZavAppDataSet() : m_http(std::make_unique<net::HttpClient>()) {}
+
+TZavAppDataSet::~TZavAppDataSet() = default;
+
+UiHooks& TZavAppDataSet::uiHooks() const {
+    return m_hooks ? *m_hooks : UiHooks::current();
+}
+
+TParam& TZavAppDataSet::Params(int index) {
+    if (index < 0 || index >= ParamCount())
+        throw Error(QStringLiteral("Índice de parâmetro fora do intervalo: %1").arg(index), QStringLiteral("Params"));
+    return *m_params[std::size_t(index)];
+}
+
+TParam* TZavAppDataSet::FindParam(const QString& name) {
+    for (auto& p : m_params)
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+TParam& TZavAppDataSet::ParamByName(const QString& name) {
+    if (TParam* p = FindParam(name))
+        return *p;
+    throw Error(QStringLiteral("Parâmetro '%1' não encontrado").arg(name), QStringLiteral("ParamByName"));
+}
+
+void TZavAppDataSet::rebuildParams(const QStringList& names) {
+    m_params.clear();
+    for (const QString& n : names)
+        if (!FindParam(n))
+            m_params.push_back(std::make_unique<TParam>(n));
+}
+
+bool TZavAppDataSet::isSelectText(const QString& sql) {
+    return sql.trimmed().toLower().startsWith(QStringLiteral("select "));
+}
+
+void TZavAppDataSet::ApplyProxySettings() {
+    m_http->clearProxy();
+    if (!m_useProxy)
+        return;
+    m_http->setProxy(m_proxyHost, m_proxyPort);
+    if (!m_proxyUser.isEmpty())
+        m_http->setProxyBasicAuth(m_proxyUser, m_proxyPass);
+}
+
+QString TZavAppDataSet::ExtractErrorText(const QString& page) {
+    const qsizetype open = page.indexOf(kOpenMarker);
+    if (open < 0)
+        return {};
+    const qsizetype from = open + kOpenMarker.size();
+    const qsizetype close = page.indexOf(kCloseMarker, from);
+    QString text = close < 0 ? page.mid(from) : page.mid(from, close - from);
+    // The gateway escapes the message for HTML; give the user the message itself.
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
+    QString s = sql;
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    s.replace(QStringLiteral("=:"), QStringLiteral("= :"));
+
+    // One pass over the text: substituted values are never scanned again, and quoted text and
+    // comments are copied as they stand, so a value can never turn into a parameter or into SQL.
+    QString out;
+    out.reserve(s.size() + 64);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = s.indexOf(c, i + 1);
+            j = j < 0 ? n : j + 1;
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            // Line ends are blanks by now: the comment runs to the end of the text.
+            out += QStringView(s).mid(i);
+            break;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += QStringView(s).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c == u':' && (i == 0 || boundary(s[i - 1])) && i + 1 < n && nameChar(s[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < n && nameChar(s[j]))
+                ++j;
+            const TParam* param = nullptr;
+            if (j == n || boundary(s[j])) {
+                const QStringView name = QStringView(s).mid(i + 1, j - i - 1);
+                for (const auto& p : m_params)
+                    if (QStringView(p->Name()).compare(name, Qt::CaseInsensitive) == 0) {
+                        param = p.get();
+                        break;
+                    }
+            }
+            if (param)
+                out += writeValue(*param);
+            else
+                out += QStringView(s).mid(i, j - i);
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
+    WaitGuard wait(uiHooks(), showWait);
+    ApplyProxySettings();
+    const QString statement = SubstituteParams(sql);
+    close();
+    m_gatewayLoaded = false;
+
+    const bool select = isSelectText(statement);
+    const bool compressed = m_compressed && select;
+    const net::FormFields form{{"z", compressed ? "true" : "false"},
+                               {"db", text::CodePage::toWindows1252(m_dataBaseName)},
+                               {"u", text::CodePage::toWindows1252(m_user)},
+                               {"p", text::CodePage::toWindows1252(m_password)},
+                               {"q", text::CodePage::toWindows1252(statement)}};
+    if (compressed)
+        m_http->setReadTimeoutMs(CompressedReadTimeoutMs);
+    const QString url = m_url + u'/' + m_webServer + QStringLiteral("/sql");
+    const net::HttpResponse response = m_http->postForm(url, form);
+    wait.release();
+
+    const auto showErrorPage = [this, &statement](const QByteArray& body) {
+        const QString message = ExtractErrorText(text::CodePage::fromWindows1252(body));
+        uiHooks().error(message);
+        throw GatewayError(message.isEmpty() ? QStringLiteral("O WebServer recusou o comando") : message,
+                           QStringLiteral("FetchFromGateway"), statement);
+    };
+
+    if (isErrorPage(response.body))
+        showErrorPage(response.body);
+    if (response.status < 200 || response.status > 299)
+        throw GatewayError(QStringLiteral("O WebServer respondeu HTTP %1 em %2")
+                               .arg(response.status)
+                               .arg(net::HttpClient::displayUrl(url)),
+                           QStringLiteral("FetchFromGateway"), statement);
+
+    if (compressed) {
+        const QByteArray packet = inflateAnswer(response.body);
+        if (isErrorPage(packet))
+            showErrorPage(packet);
+        try {
+            loadFromBuffer(packet);
+        } catch (const dataset::PacketError& e) {
+            throw GatewayError(QStringLiteral("Resposta inválida do WebServer: %1").arg(e.message()),
+                               QStringLiteral("FetchFromGateway"), statement);
+        }
+        m_gatewayLoaded = true;
+        return;
+    }
+    if (!select)
+        return;
+    try {
+        loadFromBuffer(response.body);
+    } catch (const dataset::PacketError& e) {
+        const QString page = text::CodePage::fromWindows1252(response.body);
+        uiHooks().error(e.message() + QStringLiteral("\r\r") + ExtractErrorText(page));
+        throw GatewayError(QStringLiteral("Resposta inválida do WebServer: %1").arg(e.message()),
+                           QStringLiteral("FetchFromGateway"), statement);
+    }
+    m_gatewayLoaded = true;
+}
+
+} // namespace varnelo::db
