@@ -59,22 +59,22 @@ TEST(Robustness, ReadersGiveAValueOrAConversionError) {
 TEST(Robustness, FormattersAcceptAnyMaskAndValue) {
     std::mt19937 random(11);
     const RegionalSettings br = RegionalSettings::brazilian();
-    const double specials[] = {0.0,
-                               -0.0,
-                               0.5,
-                               -2.5,
-                               1234.5,
-                               999999999999999999.0,
-                               1e18,
-                               -1e300,
-                               5e-324,
-                               std::numeric_limits<double>::max(),
-                               std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity()};
+    const double edgeValues[] = {0.0,
+                                 -0.0,
+                                 0.5,
+                                 -2.5,
+                                 1234.5,
+                                 999999999999999999.0,
+                                 1e18,
+                                 -1e300,
+                                 5e-324,
+                                 std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity()};
     std::uniform_real_distribution<double> exponent(-30, 30);
     for (int round = 0; round < 20000; ++round) {
         const QString mask = randomText(random, u"0#.,;'\"E+-x %", 12);
-        const double value = round % 3 == 0 ? specials[round / 3 % std::size(specials)]
+        const double value = round % 3 == 0 ? edgeValues[round / 3 % std::size(edgeValues)]
                                             : std::pow(10.0, exponent(random)) * (round % 2 ? -1 : 1);
         const QString shown = formatFloat(mask, value, br);
         // Digits come from the mask's placeholders, plus at most 18 integer digits, their
