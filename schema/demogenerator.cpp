@@ -582,7 +582,8 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     if (!scenario && g.chance(1))
         lineCount = 0;
     QSet<int> usedCodes;
-    for (int n = 0; n < lineCount; ++n) {
+    for (int attempt = 0; o.lines.size() < lineCount && attempt < 4 * lineCount; ++attempt) {
+        const int n = static_cast<int>(o.lines.size());
         int base = static_cast<int>(g.below(m_baseProducts));
         int row = base;
         if (index == 0 && n >= 1 && n <= 5) {
