@@ -19,6 +19,8 @@
 // not a select, has a column type the dataset cannot hold, or yields more rows than maxRows.
 // On any error the dataset is left closed and its rows are dropped.
 
+#include "platform/core/error.h"
+
 #include <QtGlobal>
 
 namespace varnelo::dataset {
