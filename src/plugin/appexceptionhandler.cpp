@@ -6,6 +6,9 @@
 #include "src/plugin/errorlog.h"
 #include "src/plugin/secretmasking.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <memory>
 #include <typeinfo>
 
@@ -66,6 +69,14 @@ QString AppExceptionHandler::errorMessage(const std::exception& error)
 bool AppExceptionHandler::isDeadlock(const QString& message)
 {
     return message.contains(QLatin1String("deadlock"), Qt::CaseSensitive);
+}
+
+QString AppExceptionHandler::focusedControlIn(const QWidget* window)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window || (focus != window && !window->isAncestorOf(focus)))
+        return {};
+    return focus->objectName();
 }
 
 void AppExceptionHandler::HandleAppException(QObject* /*sender*/, const std::exception& error)

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 
 namespace varnelo::db {
 class TInfoIBDatabase;
@@ -56,6 +57,9 @@ public:
     // The message of an error: Error::message() for the project's errors, else what() as UTF-8.
     static QString errorMessage(const std::exception& error);
     static bool isDeadlock(const QString& message);
+    // objectName of the application's focus widget when it lies inside `window`, else empty: what
+    // the main window passes as `focusedControl`.
+    static QString focusedControlIn(const QWidget* window);
 
 private:
     QStringList secrets() const;

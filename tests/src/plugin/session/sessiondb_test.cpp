@@ -13,8 +13,11 @@
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -316,4 +319,59 @@ TEST_F(SessionDbTest, ADatabaseErrorIsLoggedWithItsClass)
     EXPECT_NE(log.indexOf("Objeto com foco......: BtConsultar\r\n"), -1);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_TRUE(prompts.shown()[0].text.endsWith("Para mais informações fale com o Administrador do Sistema"));
+}
+
+TEST_F(SessionDbTest, WithoutTheSettingsFileEveryConnectionSettingIsItsDefault)
+{
+    db::TInfoIBDatabase conn;
+    conn.setDatabaseName(centreDb);
+    conn.setLogin("SYSDBA", "pw");
+    firebird::AttachOptions options;
+    options.embeddedOnly = true;
+    conn.setAttachOptions(options);
+    // designed for the gateway, with a proxy: the missing file resets all of it
+    db::TInfoMultiTierProps& props = conn.InfoMultiTierProps();
+    props.Active = true;
+    props.ShowWait = true;
+    props.URL = "http://127.0.0.1:9";
+    props.UseProxy = true;
+    props.ProxyHost = "127.0.0.1";
+    props.ProxyPort = 3128;
+    props.ProxyUser = "u";
+    props.ProxyPass = "p";
+    conn.setConnected(true);
+    EXPECT_FALSE(props.Active);
+    EXPECT_FALSE(props.ShowWait);
+    EXPECT_EQ(props.URL, "");
+    EXPECT_FALSE(props.UseProxy);
+    EXPECT_EQ(props.ProxyHost, "");
+    EXPECT_EQ(props.ProxyPort, 0);
+    EXPECT_EQ(props.ProxyUser, "");
+    EXPECT_EQ(props.ProxyPass, "");
+    // direct mode: a real attachment
+    EXPECT_GT(connectionId(conn), 0);
+    EXPECT_FALSE(QFile::exists(drive.path() + "/Zav/Bin/Zav.ini"));
+}
+
+TEST(FocusedControl, OnlyAControlOfTheMainWindowCounts)
+{
+    QMainWindow window;
+    window.setObjectName("FormPrincipal");
+    auto* central = new QWidget(&window);
+    auto* edit = new QLineEdit(central);
+    edit->setObjectName("EPedido");
+    window.setCentralWidget(central);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(AppExceptionHandler::focusedControlIn(&window), "EPedido");
+
+    QWidget other;
+    EXPECT_EQ(AppExceptionHandler::focusedControlIn(&other), "");
+    edit->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(AppExceptionHandler::focusedControlIn(&window), "");
 }
