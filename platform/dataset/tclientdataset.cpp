@@ -1022,10 +1022,12 @@ void TClientDataSet::loadFromBuffer(const QByteArray& packet) {
 void TClientDataSet::loadFromFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
+        clearFields();
         throw DataSetError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(path, f.errorString()));
     }
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        clearFields();
         throw DataSetError(QStringLiteral("Erro ao ler o arquivo '%1': %2").arg(path, f.errorString()));
     }
     try {
