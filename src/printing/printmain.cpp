@@ -1,0 +1,183 @@
+// varnelo-print: scripted and scheduled printing on dot-matrix printers, through the same print
+// job as the print dialog.
+//
+//   varnelo-print --database DB --user USER (--password-env VAR | --password-stdin)
+//                 (--port LPTn | --file PATH | --net HOST:PORT|PATH) [--centre NAME]
+//                 order NUMBER [--checking] [--obs] [--two-copies] [--no-cat] [--delivery] [--by-address]
+//   varnelo-print ... route --seller CODE --from DD/MM/YYYY --to DD/MM/YYYY
+//                 [--partial all|separation|clients] [--except "N;N;..."]
+//
+// The password never travels on the command line. Exit status: 0 printed, 1 nothing printed
+// (the message says why), 2 bad arguments, 3 a database or printer error.
+
+#include "platform/text/dateformat.h"
+#include "src/db/tinfoibdatabase.h"
+#include "src/db/tinfoibtransaction.h"
+#include "src/printing/printjob.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace varnelo;
+using namespace varnelo::printing;
+
+namespace {
+
+int fail(int code, const QString& message)
+{
+    std::cerr << "varnelo-print: " << message.toStdString() << std::endl;
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("varnelo-print"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Prints orders and route reports on a dot-matrix printer."));
+    p.addHelpOption();
+    p.addOptions({
+        {QStringLiteral("database"), QStringLiteral("Database (path, host/port:path or alias)."), QStringLiteral("db")},
+        {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
+        {QStringLiteral("password-env"), QStringLiteral("Environment variable holding the password."), QStringLiteral("var")},
+        {QStringLiteral("password-stdin"), QStringLiteral("Read the password from the first line of standard input.")},
+        {QStringLiteral("embedded"), QStringLiteral("Open a database path inside this process (no server).")},
+        {QStringLiteral("port"), QStringLiteral("Parallel port LPT1..LPT10."), QStringLiteral("lpt")},
+        {QStringLiteral("file"), QStringLiteral("Output file."), QStringLiteral("path")},
+        {QStringLiteral("net"), QStringLiteral("Network printer: host:port or a path."), QStringLiteral("printer")},
+        {QStringLiteral("centre"), QStringLiteral("Distribution centre name (default VELDRA)."), QStringLiteral("name"),
+         QStringLiteral("VELDRA")},
+        {QStringLiteral("checking"), QStringLiteral("Order: checking copy instead of the loading copy.")},
+        {QStringLiteral("obs"), QStringLiteral("Order: print the observations.")},
+        {QStringLiteral("two-copies"), QStringLiteral("Order: two copies.")},
+        {QStringLiteral("no-cat"), QStringLiteral("Order: do not apply CAT to the prices.")},
+        {QStringLiteral("delivery"), QStringLiteral("Order: delivery copy (no CAT, all lines together).")},
+        {QStringLiteral("by-address"), QStringLiteral("Order: lines ordered by warehouse address.")},
+        {QStringLiteral("seller"), QStringLiteral("Route: representative code."), QStringLiteral("code")},
+        {QStringLiteral("from"), QStringLiteral("Route: first date (dd/mm/yyyy)."), QStringLiteral("date")},
+        {QStringLiteral("to"), QStringLiteral("Route: last date (dd/mm/yyyy)."), QStringLiteral("date")},
+        {QStringLiteral("partial"), QStringLiteral("Route: all, separation or clients."), QStringLiteral("which"),
+         QStringLiteral("all")},
+        {QStringLiteral("except"), QStringLiteral("Route: order numbers to leave out, separated by ';'."), QStringLiteral("list")},
+    });
+    p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("order NUMBER | route"));
+    p.process(app);
+
+    const QStringList args = p.positionalArguments();
+    if (args.isEmpty() || (args[0] != u"order" && args[0] != u"route"))
+        return fail(2, QStringLiteral("give the command \"order NUMBER\" or \"route\""));
+    if (!p.isSet(QStringLiteral("database")) || !p.isSet(QStringLiteral("user")))
+        return fail(2, QStringLiteral("--database and --user are required"));
+
+    QString password;
+    if (p.isSet(QStringLiteral("password-env"))) {
+        const QByteArray name = p.value(QStringLiteral("password-env")).toLocal8Bit();
+        if (!qEnvironmentVariableIsSet(name.constData()))
+            return fail(2, QStringLiteral("the variable %1 is not set").arg(QString::fromLocal8Bit(name)));
+        password = qEnvironmentVariable(name.constData());
+    } else if (p.isSet(QStringLiteral("password-stdin"))) {
+        std::string line;
+        std::getline(std::cin, line);
+        password = QString::fromStdString(line);
+    } else {
+        return fail(2, QStringLiteral("give --password-env VAR or --password-stdin"));
+    }
+
+    PrinterChoice choice;
+    const int outputs = int(p.isSet(QStringLiteral("port"))) + int(p.isSet(QStringLiteral("file"))) + int(p.isSet(QStringLiteral("net")));
+    if (outputs != 1)
+        return fail(2, QStringLiteral("give exactly one of --port, --file, --net"));
+    if (p.isSet(QStringLiteral("port"))) {
+        const QString lpt = p.value(QStringLiteral("port")).toUpper();
+        bool ok = false;
+        const int n = lpt.startsWith(u"LPT") ? lpt.mid(3).toInt(&ok) : 0;
+        if (!ok || n < 1 || n > 10)
+            return fail(2, QStringLiteral("--port takes LPT1 to LPT10"));
+        choice.PortIndex = n - 1;
+    } else if (p.isSet(QStringLiteral("file"))) {
+        choice.PortIndex = 10;
+        choice.Path = p.value(QStringLiteral("file"));
+    } else {
+        choice.PortIndex = 11;
+        choice.Path = p.value(QStringLiteral("net"));
+    }
+
+    const QString user = p.value(QStringLiteral("user"));
+    const QString centre = p.value(QStringLiteral("centre"));
+    try {
+        db::TInfoIBDatabase database;
+        database.setUseRegProps(false);
+        database.setDatabaseName(p.value(QStringLiteral("database")));
+        database.setLogin(user, password);
+        if (p.isSet(QStringLiteral("embedded"))) {
+            firebird::AttachOptions options;
+            options.embeddedOnly = true;
+            database.setAttachOptions(options);
+        }
+        database.open();
+        db::TInfoIBTransaction transaction(&database);
+        TSayPrint printer;
+        printer.setEjectPage(true);  // as the print dialog's printer
+
+        if (args[0] == u"order") {
+            bool ok = false;
+            const int number = args.value(1).toInt(&ok);
+            if (!ok || number <= 0)
+                return fail(2, QStringLiteral("order takes the order number"));
+            OrderPrintOptions o;
+            o.OrderNumber = number;
+            o.ReportType = p.isSet(QStringLiteral("checking")) ? 0 : 1;
+            o.WithObs = p.isSet(QStringLiteral("obs"));
+            o.TwoCopies = p.isSet(QStringLiteral("two-copies"));
+            o.Delivery = p.isSet(QStringLiteral("delivery"));
+            // As the dialog's check boxes: a delivery copy never applies CAT.
+            o.UseCat = !p.isSet(QStringLiteral("no-cat")) && !o.Delivery;
+            o.ByAddress = p.isSet(QStringLiteral("by-address"));
+            o.CentreName = centre;
+            o.UserName = user;
+            const PrintOutcome r = PrintOrder(printer, database, transaction, choice, o);
+            if (!r.Printed)
+                return fail(1, r.Message);
+            PrintExchangeSlip(printer, 0, 0, QString::number(number), database);
+            return 0;
+        }
+
+        RoutePrintOptions o;
+        bool ok = false;
+        o.SellerText = p.value(QStringLiteral("seller")).trimmed();
+        o.Selection.SellerCode = o.SellerText.toInt(&ok);
+        if (!ok)
+            return fail(2, QStringLiteral("route takes --seller CODE"));
+        o.Selection.DateFrom = text::parseDate(p.value(QStringLiteral("from")));
+        o.Selection.DateTo = text::parseDate(p.value(QStringLiteral("to")));
+        o.Selection.Exceptions = ParseExceptionList(p.value(QStringLiteral("except")));
+        const QString partial = p.value(QStringLiteral("partial"));
+        if (partial == u"all")
+            o.Partials = RoutePartials::All;
+        else if (partial == u"separation")
+            o.Partials = RoutePartials::Separation;
+        else if (partial == u"clients")
+            o.Partials = RoutePartials::Clients;
+        else
+            return fail(2, QStringLiteral("--partial takes all, separation or clients"));
+        o.UserName = user;
+        o.CentreName = centre;
+        const RouteOutcome r = PrintRouteReports(printer, database, transaction, choice, o);
+        if (!r.Message.isEmpty())
+            std::cerr << "varnelo-print: " << r.Message.toStdString() << std::endl;
+        std::cout << "printed: " << r.Printed.join(QLatin1Char(' ')).toStdString() << std::endl;
+        return r.Printed.isEmpty() ? 1 : 0;
+    } catch (const Error& e) {
+        return fail(3, e.message());
+    } catch (const std::exception& e) {
+        return fail(3, QString::fromLocal8Bit(e.what()));
+    }
+}
