@@ -154,11 +154,6 @@ std::optional<size_t> findKey(const Document& doc, const QString& section, const
     return std::nullopt;
 }
 
-Line makeLine(const QByteArray& raw)
-{
-    return parseLine(raw);
-}
-
 // A line break or a delimiter inside a name would turn one entry into others.
 void checkEntry(const QString& path, const QString& section, const QString& key, const QString& value)
 {
@@ -245,15 +240,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         // keep the key as the file spells it
         const QByteArray old = doc.lines[*at].raw;
         const qsizetype eq = old.indexOf('=');
-        doc.lines[*at] = makeLine(old.left(eq).trimmed() + '=' + encode(value));
+        doc.lines[*at] = parseLine(old.left(eq).trimmed() + '=' + encode(value));
     } else if (const auto header = findSection(doc, section)) {
         size_t insertAt = sectionEnd(doc, *header);
         while (insertAt > *header + 1 && decode(doc.lines[insertAt - 1].raw).trimmed().isEmpty())
             --insertAt;
-        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), makeLine(raw));
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(insertAt), parseLine(raw));
     } else {
-        doc.lines.push_back(makeLine('[' + encode(section.trimmed()) + ']'));
-        doc.lines.push_back(makeLine(raw));
+        doc.lines.push_back(parseLine('[' + encode(section.trimmed()) + ']'));
+        doc.lines.push_back(parseLine(raw));
     }
     save(m_path, doc);
 }
