@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <optional>
 #include <vector>
 
@@ -20,7 +19,7 @@ namespace {
 struct Line {
     QByteArray raw;
     enum Kind { Other, Section, Key } kind = Other;
-    QString name; // section or key name, trimmed
+    QString name;  // section or key name, trimmed
     QString value; // key value, trimmed and unquoted
 };
 
@@ -30,18 +29,15 @@ struct Document {
     bool existed = false;
 };
 
-QString decode(const QByteArray& bytes)
-{
+QString decode(const QByteArray& bytes) {
     return text::CodePage::fromWindows1252(bytes);
 }
 
-QByteArray encode(const QString& text)
-{
+QByteArray encode(const QString& text) {
     return text::CodePage::toWindows1252(text);
 }
 
-QString unquote(const QString& value)
-{
+QString unquote(const QString& value) {
     if (value.size() >= 2) {
         const QChar first = value.front();
         if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
@@ -50,8 +46,7 @@ QString unquote(const QString& value)
     return value;
 }
 
-Line parseLine(QByteArray raw)
-{
+Line parseLine(QByteArray raw) {
     Line line;
     line.raw = std::move(raw);
     const QString text = decode(line.raw).trimmed();
@@ -72,8 +67,7 @@ Line parseLine(QByteArray raw)
     return line;
 }
 
-Document load(const QString& path)
-{
+Document load(const QString& path) {
     Document doc;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -99,11 +93,11 @@ Document load(const QString& path)
     return doc;
 }
 
-void save(const QString& path, const Document& doc)
-{
+void save(const QString& path, const Document& doc) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        throw IniFileError(QStringLiteral("Não foi possível criar a pasta de %1").arg(path), QStringLiteral("ini write"));
+        throw IniFileError(QStringLiteral("Não foi possível criar a pasta de %1").arg(path),
+                           QStringLiteral("ini write"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw IniFileError(QStringLiteral("Não foi possível gravar em %1: %2").arg(path, file.errorString()),
@@ -119,14 +113,12 @@ void save(const QString& path, const Document& doc)
                            QStringLiteral("ini write"));
 }
 
-bool same(const QString& a, const QString& b)
-{
+bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Index of the first header of `section`, if any.
-std::optional<size_t> findSection(const Document& doc, const QString& section)
-{
+std::optional<size_t> findSection(const Document& doc, const QString& section) {
     for (size_t i = 0; i < doc.lines.size(); ++i)
         if (doc.lines[i].kind == Line::Section && same(doc.lines[i].name, section))
             return i;
@@ -134,16 +126,14 @@ std::optional<size_t> findSection(const Document& doc, const QString& section)
 }
 
 // One past the last line of the section whose header is at `header`.
-size_t sectionEnd(const Document& doc, size_t header)
-{
+size_t sectionEnd(const Document& doc, size_t header) {
     size_t i = header + 1;
     while (i < doc.lines.size() && doc.lines[i].kind != Line::Section)
         ++i;
     return i;
 }
 
-std::optional<size_t> findKey(const Document& doc, const QString& section, const QString& key)
-{
+std::optional<size_t> findKey(const Document& doc, const QString& section, const QString& key) {
     const auto header = findSection(doc, section);
     if (!header)
         return std::nullopt;
@@ -155,8 +145,7 @@ std::optional<size_t> findKey(const Document& doc, const QString& section, const
 }
 
 // A line break or a delimiter inside a name would turn one entry into others.
-void checkEntry(const QString& path, const QString& section, const QString& key, const QString& value)
-{
+void checkEntry(const QString& path, const QString& section, const QString& key, const QString& value) {
     auto bad = [](const QString& s, QLatin1StringView extra) {
         for (QChar c : s)
             if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0) || extra.contains(c))
@@ -170,8 +159,7 @@ void checkEntry(const QString& path, const QString& section, const QString& key,
                            QStringLiteral("ini write"));
 }
 
-std::optional<int> parseInteger(const QString& text)
-{
+std::optional<int> parseInteger(const QString& text) {
     QString t = text.trimmed();
     bool negative = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
@@ -189,7 +177,8 @@ std::optional<int> parseInteger(const QString& text)
     if (t.isEmpty())
         return std::nullopt;
     for (QChar c : t) // toLongLong would also take blanks and signs here
-        if (!(c.isDigit() && c.unicode() < 128) && !(base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))
+        if (!(c.isDigit() && c.unicode() < 128) &&
+            !(base == 16 && QStringLiteral("abcdefABCDEF").contains(c)))
             return std::nullopt;
     bool ok = false;
     const qlonglong magnitude = t.toLongLong(&ok, base);
@@ -205,20 +194,17 @@ std::optional<int> parseInteger(const QString& text)
 
 IniFile::IniFile(QString localPath) : m_path(std::move(localPath)) {}
 
-IniFile IniFile::fromWindowsPath(const QString& windowsPath)
-{
+IniFile IniFile::fromWindowsPath(const QString& windowsPath) {
     return IniFile(WinPath::toLocal(windowsPath));
 }
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
-{
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const Document doc = load(m_path);
     const auto at = findKey(doc, section, key);
     return at ? doc.lines[*at].value : defaultValue;
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
-{
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const Document doc = load(m_path);
     const auto at = findKey(doc, section, key);
     if (!at)
@@ -226,13 +212,11 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
     return parseInteger(doc.lines[*at].value).value_or(defaultValue);
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
-{
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     checkEntry(m_path, section, key, value);
     Document doc = load(m_path);
     const QByteArray raw = encode(key.trimmed()) + '=' + encode(value);
@@ -253,28 +237,23 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     save(m_path, doc);
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value)
-{
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value)
-{
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
+bool IniFile::sectionExists(const QString& section) const {
     return findSection(load(m_path), section).has_value();
 }
 
-bool IniFile::valueExists(const QString& section, const QString& key) const
-{
+bool IniFile::valueExists(const QString& section, const QString& key) const {
     return findKey(load(m_path), section, key).has_value();
 }
 
-QStringList IniFile::sections() const
-{
+QStringList IniFile::sections() const {
     QStringList result;
     for (const Line& line : load(m_path).lines)
         if (line.kind == Line::Section && !result.contains(line.name, Qt::CaseInsensitive))
@@ -282,8 +261,7 @@ QStringList IniFile::sections() const
     return result;
 }
 
-QStringList IniFile::keys(const QString& section) const
-{
+QStringList IniFile::keys(const QString& section) const {
     const Document doc = load(m_path);
     QStringList result;
     const auto header = findSection(doc, section);
@@ -296,8 +274,7 @@ QStringList IniFile::keys(const QString& section) const
     return result;
 }
 
-void IniFile::deleteKey(const QString& section, const QString& key)
-{
+void IniFile::deleteKey(const QString& section, const QString& key) {
     Document doc = load(m_path);
     const auto at = findKey(doc, section, key);
     if (!at)
@@ -306,8 +283,7 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     save(m_path, doc);
 }
 
-void IniFile::eraseSection(const QString& section)
-{
+void IniFile::eraseSection(const QString& section) {
     Document doc = load(m_path);
     const auto header = findSection(doc, section);
     if (!header)

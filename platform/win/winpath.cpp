@@ -9,13 +9,11 @@ namespace varnelo::win {
 
 namespace {
 
-QString fromSetting(const char* name)
-{
+QString fromSetting(const char* name) {
     return qEnvironmentVariable(name).trimmed();
 }
 
-QStringList components(const QString& path)
-{
+QStringList components(const QString& path) {
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -23,8 +21,7 @@ QStringList components(const QString& path)
 
 // Joins `parts` under `root`, dropping "." and letting ".." climb no higher than the root, then
 // matches the existing components case-insensitively.
-QString joinUnder(const QString& root, const QStringList& parts)
-{
+QString joinUnder(const QString& root, const QStringList& parts) {
     QStringList kept;
     for (const QString& part : parts) {
         if (part == QLatin1String("."))
@@ -47,8 +44,7 @@ QString joinUnder(const QString& root, const QStringList& parts)
 
 } // namespace
 
-QString WinPath::driveRoot(QChar drive)
-{
+QString WinPath::driveRoot(QChar drive) {
     const QChar letter = drive.toUpper();
     const QByteArray name = "ZAV_DRIVE_" + QString(letter).toLatin1();
     QString root = fromSetting(name.constData());
@@ -57,18 +53,17 @@ QString WinPath::driveRoot(QChar drive)
     return QDir::cleanPath(QDir(root).absolutePath());
 }
 
-QString WinPath::toLocal(const QString& windowsPath)
-{
+QString WinPath::toLocal(const QString& windowsPath) {
     const QString path = windowsPath.trimmed();
-    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() && path.at(0).unicode() < 128)
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter() &&
+        path.at(0).unicode() < 128)
         return joinUnder(driveRoot(path.at(0)), components(path.mid(2)));
     if (path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1Char('\\')))
         return joinUnder(QStringLiteral("/"), components(path));
     return joinUnder(QDir::currentPath(), components(path));
 }
 
-QString WinPath::hostExecutableDir()
-{
+QString WinPath::hostExecutableDir() {
     const QString configured = fromSetting("ZAV_HOST_DIR");
     if (!configured.isEmpty())
         return QDir::cleanPath(QDir(configured).absolutePath());
@@ -81,13 +76,11 @@ QString WinPath::hostExecutableDir()
     return QDir::currentPath();
 }
 
-QString WinPath::besideHost(const QString& relative)
-{
+QString WinPath::besideHost(const QString& relative) {
     return joinUnder(hostExecutableDir(), components(relative));
 }
 
-QString WinPath::matchCase(const QString& localPath)
-{
+QString WinPath::matchCase(const QString& localPath) {
     const QStringList parts = components(localPath);
     QString current = QStringLiteral("/");
     bool matching = true;
@@ -96,8 +89,8 @@ QString WinPath::matchCase(const QString& localPath)
         if (matching) {
             const QDir dir(current);
             if (!QFileInfo::exists(dir.filePath(part))) {
-                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                          QDir::NoDotAndDotDot);
+                const QStringList entries =
+                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
                 matching = false;
                 for (const QString& entry : entries) {
                     if (entry.compare(part, Qt::CaseInsensitive) == 0) {

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QWidget>
-
 #include <memory>
 #include <typeinfo>
 
@@ -20,19 +19,15 @@ namespace varnelo::session {
 
 AppExceptionHandler::AppExceptionHandler(QString caption, std::function<QString()> focusedControl,
                                          db::TInfoIBDatabase* mainConnection, ui::Prompts* prompts)
-    : m_caption(std::move(caption)), m_focusedControl(std::move(focusedControl)), m_mainConnection(mainConnection),
-      m_prompts(prompts)
-{
-}
+    : m_caption(std::move(caption)), m_focusedControl(std::move(focusedControl)),
+      m_mainConnection(mainConnection), m_prompts(prompts) {}
 
-void AppExceptionHandler::addSecret(const QString& secret)
-{
+void AppExceptionHandler::addSecret(const QString& secret) {
     if (!secret.isEmpty() && !m_extraSecrets.contains(secret))
         m_extraSecrets << secret;
 }
 
-QStringList AppExceptionHandler::secrets() const
-{
+QStringList AppExceptionHandler::secrets() const {
     QStringList result = m_extraSecrets;
     if (m_mainConnection) {
         result << m_mainConnection->paramValue(QStringLiteral("password"));
@@ -42,13 +37,13 @@ QStringList AppExceptionHandler::secrets() const
     return result;
 }
 
-QString AppExceptionHandler::errorClassName(const std::exception& error)
-{
+QString AppExceptionHandler::errorClassName(const std::exception& error) {
     const char* raw = typeid(error).name();
     QString name;
 #if defined(__GNUG__)
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                                     std::free);
     name = QString::fromUtf8(status == 0 && demangled ? demangled.get() : raw);
 #else
     name = QString::fromUtf8(raw);
@@ -59,28 +54,24 @@ QString AppExceptionHandler::errorClassName(const std::exception& error)
     return colon >= 0 ? name.mid(colon + 2) : name;
 }
 
-QString AppExceptionHandler::errorMessage(const std::exception& error)
-{
+QString AppExceptionHandler::errorMessage(const std::exception& error) {
     if (const auto* own = dynamic_cast<const Error*>(&error))
         return own->message();
     return QString::fromUtf8(error.what());
 }
 
-bool AppExceptionHandler::isDeadlock(const QString& message)
-{
+bool AppExceptionHandler::isDeadlock(const QString& message) {
     return message.contains(QLatin1String("deadlock"), Qt::CaseSensitive);
 }
 
-QString AppExceptionHandler::focusedControlIn(const QWidget* window)
-{
+QString AppExceptionHandler::focusedControlIn(const QWidget* window) {
     const QWidget* focus = QApplication::focusWidget();
     if (!focus || !window || (focus != window && !window->isAncestorOf(focus)))
         return {};
     return focus->objectName();
 }
 
-void AppExceptionHandler::HandleAppException(QObject* /*sender*/, const std::exception& error)
-{
+void AppExceptionHandler::HandleAppException(QObject* /*sender*/, const std::exception& error) {
     try {
         const QString focused = m_focusedControl ? m_focusedControl() : QString();
         if (isDeadlock(errorMessage(error)) && m_mainConnection) {
@@ -100,16 +91,14 @@ void AppExceptionHandler::HandleAppException(QObject* /*sender*/, const std::exc
     }
 }
 
-void AppExceptionHandler::report(const std::exception& error, const QString& focused)
-{
+void AppExceptionHandler::report(const std::exception& error, const QString& focused) {
     const QString shown = maskSecrets(errorMessage(error), secrets());
     WriteErrorLog(shown, errorClassName(error), focused, m_caption);
     ui::Prompts& prompts = m_prompts ? *m_prompts : ui::currentPrompts();
     prompts.information(shown + QLatin1String("\r\r") + QString::fromUtf16(kMoreInformation));
 }
 
-void AppExceptionHandler::handleCurrentException(QObject* sender)
-{
+void AppExceptionHandler::handleCurrentException(QObject* sender) {
     try {
         throw;
     } catch (const std::exception& error) {

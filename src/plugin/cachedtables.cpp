@@ -6,23 +6,19 @@
 
 namespace varnelo::session {
 
-QDate zeroDate()
-{
+QDate zeroDate() {
     return QDate(1899, 12, 30);
 }
 
-QString cachedTablesFolder()
-{
+QString cachedTablesFolder() {
     return win::WinPath::besideHost(QStringLiteral("TempData"));
 }
 
-QString cachedTablePath(const QString& fileName)
-{
+QString cachedTablePath(const QString& fileName) {
     return win::WinPath::besideHost(QStringLiteral("TempData\\") + fileName);
 }
 
-QDate ServerDate()
-{
+QDate ServerDate() {
     const QString path = cachedTablePath(QStringLiteral("seg00.data"));
     if (!QFileInfo::exists(path))
         return zeroDate();
@@ -35,8 +31,7 @@ QDate ServerDate()
     return field->isNull() ? zeroDate() : field->asDate();
 }
 
-std::unique_ptr<dataset::TClientDataSet> OpenCachedTable(const QString& fileName)
-{
+std::unique_ptr<dataset::TClientDataSet> OpenCachedTable(const QString& fileName) {
     auto data = std::make_unique<dataset::TClientDataSet>();
     const QString path = cachedTablePath(fileName);
     if (QFileInfo::exists(path))
@@ -44,8 +39,7 @@ std::unique_ptr<dataset::TClientDataSet> OpenCachedTable(const QString& fileName
     return data;
 }
 
-void LookupCached(const QString& fileName, const QString& column, const QString& filter, QVariant& result)
-{
+void LookupCached(const QString& fileName, const QString& column, const QString& filter, QVariant& result) {
     const QString path = cachedTablePath(fileName);
     if (!QFileInfo::exists(path))
         return;
@@ -64,8 +58,7 @@ void LookupCached(const QString& fileName, const QString& column, const QString&
     result = field->value();
 }
 
-QString cachedRowFilter(const QString& column, const QString& value)
-{
+QString cachedRowFilter(const QString& column, const QString& value) {
     QString quoted = value;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     return column + QLatin1String(" = '") + quoted + QLatin1Char('\'');

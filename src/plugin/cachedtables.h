@@ -14,7 +14,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 namespace varnelo::db {

@@ -1,7 +1,6 @@
 // The two cached files the module writes itself, from the database.
-#include "src/plugin/cachedtables.h"
-
 #include "src/db/temporaryconnection.h"
+#include "src/plugin/cachedtables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +9,7 @@ namespace varnelo::session {
 
 namespace {
 
-void cacheQuery(const db::TInfoIBDatabase& connection, const QStringList& sql, const QString& fileName)
-{
+void cacheQuery(const db::TInfoIBDatabase& connection, const QStringList& sql, const QString& fileName) {
     db::TemporaryConnection tmp(connection);
     tmp.transaction().setActive(false);
     tmp.transaction().setActive(true);
@@ -26,16 +24,14 @@ void cacheQuery(const db::TInfoIBDatabase& connection, const QStringList& sql, c
 
 } // namespace
 
-void CacheSellers(const db::TInfoIBDatabase& connection)
-{
+void CacheSellers(const db::TInfoIBDatabase& connection) {
     cacheQuery(connection,
                {QStringLiteral("select distinct codigo, nome, funcao, cod_fornecedor from vendedores"),
                 QStringLiteral("where ativo = 'SIM'"), QStringLiteral("order by nome")},
                QStringLiteral("seg04.data"));
 }
 
-void CachePaymentTypes(const db::TInfoIBDatabase& connection)
-{
+void CachePaymentTypes(const db::TInfoIBDatabase& connection) {
     cacheQuery(connection, {QStringLiteral("select * from tipos_prest order by descricao")},
                QStringLiteral("seg09.data"));
 }

@@ -6,8 +6,7 @@
 
 namespace varnelo::session {
 
-bool CentreAllows(const QString& centre, const QString& permissionName, const QString& keyColumn)
-{
+bool CentreAllows(const QString& centre, const QString& permissionName, const QString& keyColumn) {
     QVariant value;
     LookupCached(QStringLiteral("seg07.data"), permissionName, cachedRowFilter(keyColumn, centre), value);
     return value.isValid() && !value.isNull() && value.toString() == QLatin1String("SIM");

@@ -13,8 +13,7 @@ namespace {
 
 constexpr int kLabelWidth = 21; // label and dots; ": " follows, so values start in column 24
 
-QByteArray line(const QString& text)
-{
+QByteArray line(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -22,20 +21,18 @@ QByteArray line(const QString& text)
     return text::CodePage::toWindows1252(t) + "\r\n";
 }
 
-QByteArray field(const QString& label, const QString& value)
-{
+QByteArray field(const QString& label, const QString& value) {
     return line(label.leftJustified(kLabelWidth, QLatin1Char('.')) + QLatin1String(": ") + value);
 }
 
 } // namespace
 
-QString errorLogPath()
-{
+QString errorLogPath() {
     return win::WinPath::besideHost(QStringLiteral("ZavError.log"));
 }
 
-QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile, const text::RegionalSettings& regional)
-{
+QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile,
+                                const text::RegionalSettings& regional) {
     QByteArray bytes;
     if (newFile) {
         bytes += QByteArray(62, '=') + "\r\n";
@@ -45,8 +42,8 @@ QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile, cons
         bytes += QByteArray(62, '-') + "\r\n";
         bytes += "\r\n";
     }
-    const QString stamp =
-        text::formatDateTime(regional.shortDateFormat + QLatin1Char(' ') + regional.longTimeFormat, record.when, regional);
+    const QString stamp = text::formatDateTime(
+        regional.shortDateFormat + QLatin1Char(' ') + regional.longTimeFormat, record.when, regional);
     bytes += field(QStringLiteral("DATA/HORA"), stamp);
     bytes += field(QStringLiteral("Tipo de Erro"), record.errorClassName);
     bytes += field(QStringLiteral("Descrição"), maskSecrets(record.message));
@@ -56,8 +53,8 @@ QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile, cons
     return bytes;
 }
 
-bool appendErrorLog(const QString& path, const ErrorLogRecord& record, const text::RegionalSettings& regional)
-{
+bool appendErrorLog(const QString& path, const ErrorLogRecord& record,
+                    const text::RegionalSettings& regional) {
     QFile file(path);
     const bool existed = file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -69,11 +66,10 @@ bool appendErrorLog(const QString& path, const ErrorLogRecord& record, const tex
 }
 
 void WriteErrorLog(const QString& message, const QString& errorClassName, const QString& focusedControl,
-                   const QString& caption)
-{
+                   const QString& caption) {
     try {
-        appendErrorLog(errorLogPath(),
-                       ErrorLogRecord{QDateTime::currentDateTime(), errorClassName, message, focusedControl, caption});
+        appendErrorLog(errorLogPath(), ErrorLogRecord{QDateTime::currentDateTime(), errorClassName, message,
+                                                      focusedControl, caption});
     } catch (...) {
         // the log is best-effort
     }

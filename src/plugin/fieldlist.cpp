@@ -2,8 +2,7 @@
 
 namespace varnelo::session {
 
-void FillFieldList(const dataset::TClientDataSet& query, QList<FieldListEntry>& list, bool useFieldNames)
-{
+void FillFieldList(const dataset::TClientDataSet& query, QList<FieldListEntry>& list, bool useFieldNames) {
     list.clear();
     const int count = query.fieldCount();
     list.reserve(count);

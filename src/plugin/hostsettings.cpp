@@ -8,29 +8,24 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 }
 
-QString hostSettingsPath()
-{
+QString hostSettingsPath() {
     return win::WinPath::toLocal(QString::fromUtf16(kHostSettingsWindowsPath));
 }
 
-win::IniFile hostSettings()
-{
+win::IniFile hostSettings() {
     return win::IniFile(hostSettingsPath());
 }
 
-QString DefaultStoreName()
-{
+QString DefaultStoreName() {
     return hostSettings().readString(kGeneral, QStringLiteral("StoreDefault"), QStringLiteral("VELDRA"));
 }
 
-QString defaultSupportDatabaseName()
-{
+QString defaultSupportDatabaseName() {
     const QString configured = qEnvironmentVariable("ZAV_DBSUPORTE_DEFAULT").trimmed();
     return configured.isEmpty() ? QString::fromUtf16(kDefaultSupportDatabase) : configured;
 }
 
-QString SupportDatabaseName()
-{
+QString SupportDatabaseName() {
     return hostSettings().readString(kGeneral, QStringLiteral("DBSuporte"), defaultSupportDatabaseName());
 }
 

@@ -9,9 +9,7 @@ namespace varnelo::session {
 namespace {
 
 // Runs `sql` on a temporary connection and hands the first column of the first row to `read`.
-template <class Read>
-auto firstValue(const db::TInfoIBDatabase& connection, const QString& sql, Read read)
-{
+template <class Read> auto firstValue(const db::TInfoIBDatabase& connection, const QString& sql, Read read) {
     db::TemporaryConnection tmp(connection);
     db::TInfoIBQuery& query = tmp.query();
     tmp.transaction().setActive(false);
@@ -26,31 +24,27 @@ auto firstValue(const db::TInfoIBDatabase& connection, const QString& sql, Read 
     return read(field->isNull() ? nullptr : field);
 }
 
-bool isIdentifier(const QString& name)
-{
+bool isIdentifier(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
     return re.match(name).hasMatch();
 }
 
 } // namespace
 
-double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql)
-{
+double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql) {
     return firstValue(connection, sql, [](const dataset::TField* f) { return f ? f->asFloat() : 0.0; });
 }
 
-int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql)
-{
+int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql) {
     return firstValue(connection, sql, [](const dataset::TField* f) { return f ? int(f->asInteger()) : 0; });
 }
 
-QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql)
-{
-    return firstValue(connection, sql, [](const dataset::TField* f) { return f ? f->asString() : QString(); });
+QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql) {
+    return firstValue(connection, sql,
+                      [](const dataset::TField* f) { return f ? f->asString() : QString(); });
 }
 
-QString SQLTypeOfField(const dataset::TField& field)
-{
+QString SQLTypeOfField(const dataset::TField& field) {
     using namespace dataset;
     switch (field.dataType()) {
     case ftShortint:
@@ -86,8 +80,7 @@ QString SQLTypeOfField(const dataset::TField& field)
     }
 }
 
-QString createTableStatement(const QString& tableName, const QList<const dataset::TField*>& fields)
-{
+QString createTableStatement(const QString& tableName, const QList<const dataset::TField*>& fields) {
     if (!isIdentifier(tableName) || fields.isEmpty())
         return {};
     QStringList lines;
@@ -105,8 +98,7 @@ QString createTableStatement(const QString& tableName, const QList<const dataset
 }
 
 bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString& tableName,
-                           const QList<const dataset::TField*>& fields)
-{
+                           const QList<const dataset::TField*>& fields) {
     const QString sql = createTableStatement(tableName, fields);
     if (sql.isEmpty())
         return false;
@@ -124,8 +116,7 @@ bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString&
 }
 
 bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString& tableName,
-                           const dataset::TClientDataSet& resultSet)
-{
+                           const dataset::TClientDataSet& resultSet) {
     QList<const dataset::TField*> fields;
     for (int i = 0; i < resultSet.fieldCount(); ++i)
         fields << resultSet.fields(i);

@@ -2,8 +2,7 @@
 
 namespace varnelo::session {
 
-const QList<ReportExportFormat>& reportExportFormats()
-{
+const QList<ReportExportFormat>& reportExportFormats() {
     static const QList<ReportExportFormat> formats{
         ReportExportFormat::Text, ReportExportFormat::Html, ReportExportFormat::Xls,
         ReportExportFormat::Pdf,  ReportExportFormat::Tiff, ReportExportFormat::Jpeg,

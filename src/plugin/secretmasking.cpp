@@ -1,7 +1,6 @@
 #include "src/plugin/secretmasking.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace varnelo::session {
@@ -10,8 +9,7 @@ namespace {
 
 // "password=x", "user_name = x", "Senha: x", "isc_dpb_password x"; the value runs to the next
 // blank, quote, "&", ";" or line end. "u" and "p" count only as fields of a form ("?p=", "&p=").
-const QRegularExpression& pairPattern()
-{
+const QRegularExpression& pairPattern() {
     static const QRegularExpression re(
         QStringLiteral(R"((\b(?:password|passwd|pwd|user_name|username|user|senha|usuario|usuário|)"
                        R"(proxysenha|proxyusuario|proxypass|proxyuser)\b\s*[=:]\s*|)"
@@ -24,13 +22,13 @@ const QRegularExpression& pairPattern()
 
 } // namespace
 
-QString maskSecrets(const QString& text, const QStringList& knownSecrets)
-{
+QString maskSecrets(const QString& text, const QStringList& knownSecrets) {
     QString result = text;
     QStringList secrets = knownSecrets;
     secrets.removeAll(QString());
     // longest first, so a secret that contains another is hidden whole
-    std::sort(secrets.begin(), secrets.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& secret : secrets)
         result.replace(secret, QString::fromUtf16(kMask));
 

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-
 #include <gtest/gtest.h>
 
 using varnelo::win::IniFile;
@@ -13,14 +11,12 @@ using varnelo::win::IniFileError;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -34,8 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault)
-{
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
     IniFile ini(path);
     EXPECT_EQ(ini.readString("General", "StoreDefault", "VELDRA"), "VELDRA");
     EXPECT_EQ(ini.readInteger("Imp_Matricial", "Porta", 7), 7);
@@ -48,9 +43,10 @@ TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault)
     EXPECT_EQ(ini.readString("General", "URLBase", "z"), "http://127.0.0.1");
 }
 
-TEST_F(IniFileTest, NamesAreCaseInsensitiveAndTheFirstOccurrenceWins)
-{
-    writeBytes(path, "[general]\r\n  storedefault =  CD NORTE  \r\nStoreDefault=SEGUNDO\r\n[GENERAL]\r\nDBSuporte=x\r\n");
+TEST_F(IniFileTest, NamesAreCaseInsensitiveAndTheFirstOccurrenceWins) {
+    writeBytes(
+        path,
+        "[general]\r\n  storedefault =  CD NORTE  \r\nStoreDefault=SEGUNDO\r\n[GENERAL]\r\nDBSuporte=x\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readString("General", "StoreDefault", ""), "CD NORTE");
     // a repeated section header is not searched
@@ -61,27 +57,20 @@ TEST_F(IniFileTest, NamesAreCaseInsensitiveAndTheFirstOccurrenceWins)
     EXPECT_EQ(ini.keys("General"), QStringList{"storedefault"});
 }
 
-TEST_F(IniFileTest, NumbersAndBooleans)
-{
+TEST_F(IniFileTest, NumbersAndBooleans) {
     struct Case {
         const char* name;
         const char* stored;
-        int integer; // read with default -1
+        int integer;  // read with default -1
         bool boolean; // read with default true
     };
     const Case cases[] = {
-        {"zero", "0", 0, false},
-        {"one", "1", 1, true},
-        {"other number", "2", 2, true},
-        {"negative", "-15", -15, true},
-        {"plus sign", "+3", 3, true},
-        {"hex dollar", "$1F", 31, true},
-        {"hex 0x", "0x10", 16, true},
-        {"empty", "", -1, true},
-        {"text", "sim", -1, true},
-        {"trailing text", "12abc", -1, true},
-        {"inner blank", "1 2", -1, true},
-        {"too large", "4294967296", -1, true},
+        {"zero", "0", 0, false},          {"one", "1", 1, true},
+        {"other number", "2", 2, true},   {"negative", "-15", -15, true},
+        {"plus sign", "+3", 3, true},     {"hex dollar", "$1F", 31, true},
+        {"hex 0x", "0x10", 16, true},     {"empty", "", -1, true},
+        {"text", "sim", -1, true},        {"trailing text", "12abc", -1, true},
+        {"inner blank", "1 2", -1, true}, {"too large", "4294967296", -1, true},
         {"fraction", "1.5", -1, true},
     };
     for (const Case& c : cases) {
@@ -93,9 +82,9 @@ TEST_F(IniFileTest, NumbersAndBooleans)
     }
 }
 
-TEST_F(IniFileTest, QuotesAndCommentsAreDropped)
-{
-    writeBytes(path, "; comment=1\r\n[S]\r\n;K=commented\r\nA=\"  quoted  \"\r\nB='x'\r\nC=\"open\r\nD = a=b\r\n");
+TEST_F(IniFileTest, QuotesAndCommentsAreDropped) {
+    writeBytes(path,
+               "; comment=1\r\n[S]\r\n;K=commented\r\nA=\"  quoted  \"\r\nB='x'\r\nC=\"open\r\nD = a=b\r\n");
     IniFile ini(path);
     EXPECT_EQ(ini.readString("S", "K", "none"), "none");
     EXPECT_EQ(ini.readString("S", "A", ""), "  quoted  ");
@@ -104,50 +93,53 @@ TEST_F(IniFileTest, QuotesAndCommentsAreDropped)
     EXPECT_EQ(ini.readString("S", "D", ""), "a=b");
 }
 
-TEST_F(IniFileTest, ContentIsCodePage1252)
-{
-    writeBytes(path, "[Imp_Matricial]\r\nImp_Matricial=C:\\Sa\xed" "da\\Impress\xe3o.txt\r\n");
+TEST_F(IniFileTest, ContentIsCodePage1252) {
+    writeBytes(path, "[Imp_Matricial]\r\nImp_Matricial=C:\\Sa\xed"
+                     "da\\Impress\xe3o.txt\r\n");
     IniFile ini(path);
-    EXPECT_EQ(ini.readString("Imp_Matricial", "Imp_Matricial", ""), QString::fromUtf8("C:\\Saída\\Impressão.txt"));
+    EXPECT_EQ(ini.readString("Imp_Matricial", "Imp_Matricial", ""),
+              QString::fromUtf8("C:\\Saída\\Impressão.txt"));
     ini.writeString("Imp_Matricial", "Observação", QString::fromUtf8("não"));
     EXPECT_EQ(readBytes(path).toHex(0x20).toStdString(),
-              QByteArray("[Imp_Matricial]\r\nImp_Matricial=C:\\Sa\xed" "da\\Impress\xe3o.txt\r\nObserva\xe7\xe3o=n\xe3o\r\n").toHex(0x20).toStdString());
+              QByteArray("[Imp_Matricial]\r\nImp_Matricial=C:\\Sa\xed"
+                         "da\\Impress\xe3o.txt\r\nObserva\xe7\xe3o=n\xe3o\r\n")
+                  .toHex(0x20)
+                  .toStdString());
 }
 
-TEST_F(IniFileTest, NewFileGetsCrLfLines)
-{
+TEST_F(IniFileTest, NewFileGetsCrLfLines) {
     IniFile ini(dir.filePath("novo/pasta/Zav.ini"));
     ini.writeInteger("Imp_Matricial", "Porta", 2);
     ini.writeBool("General", "WebServerActive", true);
     ini.writeBool("General", "ProxyEnabled", false);
-    EXPECT_EQ(readBytes(ini.fileName()),
-              QByteArray("[Imp_Matricial]\r\nPorta=2\r\n[General]\r\nWebServerActive=1\r\nProxyEnabled=0\r\n"));
+    EXPECT_EQ(
+        readBytes(ini.fileName()),
+        QByteArray("[Imp_Matricial]\r\nPorta=2\r\n[General]\r\nWebServerActive=1\r\nProxyEnabled=0\r\n"));
 }
 
-TEST_F(IniFileTest, WritingKeepsEveryOtherLine)
-{
+TEST_F(IniFileTest, WritingKeepsEveryOtherLine) {
     // comments, blank lines, odd bytes (0x81 has no character in 1252) and unknown keys survive
-    const QByteArray before = "; gerado pelo Zav\r\n[General]\r\nStoreDefault=CD\x81SUL\r\n\r\n"
-                              "[Imp_Matricial]\r\nTipo_Impressora=0\r\n  porta = 1 \r\nOutro=x\r\n\r\n\r\n[Fim]\r\nA=1";
+    const QByteArray before =
+        "; gerado pelo Zav\r\n[General]\r\nStoreDefault=CD\x81SUL\r\n\r\n"
+        "[Imp_Matricial]\r\nTipo_Impressora=0\r\n  porta = 1 \r\nOutro=x\r\n\r\n\r\n[Fim]\r\nA=1";
     writeBytes(path, before);
     IniFile ini(path);
     ini.writeInteger("imp_matricial", "PORTA", 3);
     ini.writeString("Imp_Matricial", "Imp_Matricial", "LPT1");
     ini.writeString("Nova", "Chave", "v");
-    EXPECT_EQ(readBytes(path), QByteArray("; gerado pelo Zav\r\n[General]\r\nStoreDefault=CD\x81SUL\r\n\r\n"
-                                          "[Imp_Matricial]\r\nTipo_Impressora=0\r\nporta=3\r\nOutro=x\r\n"
-                                          "Imp_Matricial=LPT1\r\n\r\n\r\n[Fim]\r\nA=1\r\n[Nova]\r\nChave=v\r\n"));
+    EXPECT_EQ(readBytes(path),
+              QByteArray("; gerado pelo Zav\r\n[General]\r\nStoreDefault=CD\x81SUL\r\n\r\n"
+                         "[Imp_Matricial]\r\nTipo_Impressora=0\r\nporta=3\r\nOutro=x\r\n"
+                         "Imp_Matricial=LPT1\r\n\r\n\r\n[Fim]\r\nA=1\r\n[Nova]\r\nChave=v\r\n"));
 }
 
-TEST_F(IniFileTest, AnExistingFileKeepsItsLineEnds)
-{
+TEST_F(IniFileTest, AnExistingFileKeepsItsLineEnds) {
     writeBytes(path, "[S]\nA=1\n");
     IniFile(path).writeString("S", "B", "2");
     EXPECT_EQ(readBytes(path), QByteArray("[S]\nA=1\nB=2\n"));
 }
 
-TEST_F(IniFileTest, EveryCallSeesTheFileAsItIsNow)
-{
+TEST_F(IniFileTest, EveryCallSeesTheFileAsItIsNow) {
     IniFile ini(path);
     writeBytes(path, "[S]\r\nA=1\r\n");
     EXPECT_EQ(ini.readInteger("S", "A", 0), 1);
@@ -157,8 +149,7 @@ TEST_F(IniFileTest, EveryCallSeesTheFileAsItIsNow)
     EXPECT_EQ(ini.readInteger("S", "A", 0), 5);
 }
 
-TEST_F(IniFileTest, DeleteKeyAndEraseSection)
-{
+TEST_F(IniFileTest, DeleteKeyAndEraseSection) {
     writeBytes(path, "[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     IniFile ini(path);
     ini.deleteKey("a", "X");
@@ -167,8 +158,7 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSection)
     EXPECT_EQ(readBytes(path), QByteArray("[A]\r\ny=2\r\n"));
 }
 
-TEST_F(IniFileTest, AnEntryThatWouldSplitALineIsRefusedAndChangesNothing)
-{
+TEST_F(IniFileTest, AnEntryThatWouldSplitALineIsRefusedAndChangesNothing) {
     const QByteArray before = "[S]\r\nA=1\r\n";
     writeBytes(path, before);
     IniFile ini(path);
@@ -179,8 +169,7 @@ TEST_F(IniFileTest, AnEntryThatWouldSplitALineIsRefusedAndChangesNothing)
     EXPECT_EQ(readBytes(path), before);
 }
 
-TEST_F(IniFileTest, AFailedWriteThrows)
-{
+TEST_F(IniFileTest, AFailedWriteThrows) {
     // the folder the file should be in is a plain file
     writeBytes(dir.filePath("bloqueado"), "x");
     IniFile blocked(dir.filePath("bloqueado/Zav.ini"));

@@ -1,16 +1,13 @@
-#include "platform/win/userregistrystore.h"
-
 #include "envguard.h"
+#include "platform/win/userregistrystore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using varnelo::win::UserRegistryStore;
 
-TEST(UserRegistryStore, LivesInTheConfiguredPerUserFolder)
-{
+TEST(UserRegistryStore, LivesInTheConfiguredPerUserFolder) {
     QTemporaryDir base;
     EnvGuard reg("ZAV_USER_REGISTRY", base.path());
     EXPECT_EQ(UserRegistryStore::fileFor("Zav\\Config\\Grids"), base.path() + "/Zav/Config/Grids.ini");
@@ -20,16 +17,14 @@ TEST(UserRegistryStore, LivesInTheConfiguredPerUserFolder)
     EXPECT_EQ(store.fileName(), base.path() + "/Zav/Config/Grids.ini");
 }
 
-TEST(UserRegistryStore, WithoutTheSettingUsesTheUserConfigurationFolder)
-{
+TEST(UserRegistryStore, WithoutTheSettingUsesTheUserConfigurationFolder) {
     QTemporaryDir config;
     EnvGuard reg("ZAV_USER_REGISTRY", std::nullopt);
     EnvGuard xdg("XDG_CONFIG_HOME", config.path());
     EXPECT_EQ(UserRegistryStore::baseFolder(), config.path() + "/zav-registry");
 }
 
-TEST(UserRegistryStore, ValuesOfSubkeys)
-{
+TEST(UserRegistryStore, ValuesOfSubkeys) {
     QTemporaryDir base;
     EnvGuard reg("ZAV_USER_REGISTRY", base.path());
     UserRegistryStore store;

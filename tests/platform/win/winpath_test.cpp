@@ -1,19 +1,16 @@
-#include "platform/win/winpath.h"
-
 #include "envguard.h"
+#include "platform/win/winpath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using varnelo::win::WinPath;
 
 namespace {
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -21,8 +18,7 @@ void touch(const QString& path)
 
 } // namespace
 
-TEST(WinPath, DriveCMapsUnderTheConfiguredRoot)
-{
+TEST(WinPath, DriveCMapsUnderTheConfiguredRoot) {
     QTemporaryDir root;
     EnvGuard drive("ZAV_DRIVE_C", root.path());
     EXPECT_EQ(WinPath::toLocal("C:\\Zav\\Bin\\Zav.ini"), root.path() + "/Zav/Bin/Zav.ini");
@@ -30,16 +26,14 @@ TEST(WinPath, DriveCMapsUnderTheConfiguredRoot)
     EXPECT_EQ(WinPath::driveRoot('c'), root.path());
 }
 
-TEST(WinPath, DefaultDriveRootIsInTheHomeFolder)
-{
+TEST(WinPath, DefaultDriveRootIsInTheHomeFolder) {
     EnvGuard drive("ZAV_DRIVE_C", std::nullopt);
     EnvGuard other("ZAV_DRIVE_D", std::nullopt);
     EXPECT_EQ(WinPath::driveRoot('C'), QDir::homePath() + "/.zav/drive_c");
     EXPECT_EQ(WinPath::driveRoot('d'), QDir::homePath() + "/.zav/drive_d");
 }
 
-TEST(WinPath, ExistingComponentsMatchWithoutRegardToCase)
-{
+TEST(WinPath, ExistingComponentsMatchWithoutRegardToCase) {
     QTemporaryDir root;
     EnvGuard drive("ZAV_DRIVE_C", root.path());
     touch(root.path() + "/Zav/Bin/Zav.ini");
@@ -48,8 +42,7 @@ TEST(WinPath, ExistingComponentsMatchWithoutRegardToCase)
     EXPECT_EQ(WinPath::toLocal("C:\\zav\\BIN\\Novo\\x.TXT"), root.path() + "/Zav/Bin/Novo/x.TXT");
 }
 
-TEST(WinPath, ExactSpellingWinsOverAnotherCase)
-{
+TEST(WinPath, ExactSpellingWinsOverAnotherCase) {
     QTemporaryDir root;
     EnvGuard drive("ZAV_DRIVE_C", root.path());
     touch(root.path() + "/dados/a.txt");
@@ -58,16 +51,14 @@ TEST(WinPath, ExactSpellingWinsOverAnotherCase)
     EXPECT_EQ(WinPath::toLocal("C:\\dados\\a.txt"), root.path() + "/dados/a.txt");
 }
 
-TEST(WinPath, DotDotStopsAtTheDriveRoot)
-{
+TEST(WinPath, DotDotStopsAtTheDriveRoot) {
     QTemporaryDir root;
     EnvGuard drive("ZAV_DRIVE_C", root.path());
     EXPECT_EQ(WinPath::toLocal("C:\\..\\..\\etc\\passwd"), root.path() + "/etc/passwd");
     EXPECT_EQ(WinPath::toLocal("C:\\Zav\\.\\Bin\\..\\Zav.ini"), root.path() + "/Zav/Zav.ini");
 }
 
-TEST(WinPath, HostFolderFollowsTheSetting)
-{
+TEST(WinPath, HostFolderFollowsTheSetting) {
     QTemporaryDir host;
     EnvGuard dir("ZAV_HOST_DIR", host.path());
     EXPECT_EQ(WinPath::hostExecutableDir(), host.path());
@@ -76,8 +67,7 @@ TEST(WinPath, HostFolderFollowsTheSetting)
     EXPECT_EQ(WinPath::besideHost("..\\ZavError.log"), host.path() + "/ZavError.log");
 }
 
-TEST(WinPath, HostFolderIsTheRunningProgramsFolderByDefault)
-{
+TEST(WinPath, HostFolderIsTheRunningProgramsFolderByDefault) {
     EnvGuard dir("ZAV_HOST_DIR", std::nullopt);
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     EXPECT_EQ(WinPath::hostExecutableDir(), QFileInfo(exe).absolutePath());

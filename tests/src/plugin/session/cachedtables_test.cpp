@@ -1,14 +1,11 @@
+#include "envguard.h"
+#include "platform/dataset/dataseterror.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/centrepermissions.h"
 #include "src/plugin/fieldlist.h"
 
-#include "envguard.h"
-
-#include "platform/dataset/dataseterror.h"
-
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo::session;
@@ -33,14 +30,12 @@ protected:
 
     QString tempData() const { return host.path() + "/TempData"; }
 
-    void save(TClientDataSet& data, const QString& name)
-    {
+    void save(TClientDataSet& data, const QString& name) {
         QDir().mkpath(tempData());
         data.saveToFile(tempData() + "/" + name);
     }
 
-    void writeCentres(const QList<Centre>& centres)
-    {
+    void writeCentres(const QList<Centre>& centres) {
         TClientDataSet data;
         data.addField("NOME", varnelo::dataset::ftString, 40);
         data.addField("DB", varnelo::dataset::ftString, 120);
@@ -63,8 +58,7 @@ protected:
         save(data, "seg07.data");
     }
 
-    void writeServerDate(const QDate& date)
-    {
+    void writeServerDate(const QDate& date) {
         TClientDataSet data;
         data.addField("current_date", varnelo::dataset::ftDate);
         data.createDataSet();
@@ -83,14 +77,12 @@ const QList<Centre> kCentres = {
 
 } // namespace
 
-TEST_F(CachedTablesTest, CachedFilesLiveInTempDataBesideTheHost)
-{
+TEST_F(CachedTablesTest, CachedFilesLiveInTempDataBesideTheHost) {
     EXPECT_EQ(cachedTablesFolder(), host.path() + "/TempData");
     EXPECT_EQ(cachedTablePath("seg07.data"), host.path() + "/TempData/seg07.data");
 }
 
-TEST_F(CachedTablesTest, ServerDateWithoutItsFileIsTheZeroDate)
-{
+TEST_F(CachedTablesTest, ServerDateWithoutItsFileIsTheZeroDate) {
     EXPECT_EQ(ServerDate(), QDate(1899, 12, 30));
     // the order list then starts 30 days before it
     EXPECT_EQ(ServerDate().addDays(-30), QDate(1899, 11, 30));
@@ -98,8 +90,7 @@ TEST_F(CachedTablesTest, ServerDateWithoutItsFileIsTheZeroDate)
     EXPECT_EQ(ServerDate(), QDate(2026, 12, 20));
 }
 
-TEST_F(CachedTablesTest, OpenCachedTable)
-{
+TEST_F(CachedTablesTest, OpenCachedTable) {
     auto missing = OpenCachedTable("seg07.data");
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->active());
@@ -114,8 +105,7 @@ TEST_F(CachedTablesTest, OpenCachedTable)
     EXPECT_EQ(centres->fieldByName("nome")->asString(), "DUNAS");
 }
 
-TEST_F(CachedTablesTest, LookupCached)
-{
+TEST_F(CachedTablesTest, LookupCached) {
     writeCentres(kCentres);
     struct Case {
         const char* name;
@@ -127,7 +117,8 @@ TEST_F(CachedTablesTest, LookupCached)
         {"empty filter gives the first row", "DB", "", "localhost:/dados/veldra.fdb"},
         {"blank filter gives the first row", "db", "   ", "localhost:/dados/veldra.fdb"},
         {"filter on the name", "limite_fat_entrada", "nome = 'DUNAS'", 0},
-        {"quote inside the name", "DB", cachedRowFilter("nome", QString::fromUtf8("CD D'ÁGUA")), "localhost:/dados/dagua.fdb"},
+        {"quote inside the name", "DB", cachedRowFilter("nome", QString::fromUtf8("CD D'ÁGUA")),
+         "localhost:/dados/dagua.fdb"},
         {"no row passes", "DB", "nome = 'ESTRELA'", QVariant()},
         {"null value", "excluir_pedido", "nome = 'DUNAS'", QVariant()},
     };
@@ -141,28 +132,26 @@ TEST_F(CachedTablesTest, LookupCached)
     }
 }
 
-TEST_F(CachedTablesTest, LookupCachedWithoutTheFileLeavesTheResultAlone)
-{
+TEST_F(CachedTablesTest, LookupCachedWithoutTheFileLeavesTheResultAlone) {
     QVariant result = 42;
     LookupCached("seg05.data", "url_xml_upload", "", result);
     EXPECT_EQ(result, QVariant(42));
 }
 
-TEST_F(CachedTablesTest, LookupCachedOfAMissingColumnIsAnError)
-{
+TEST_F(CachedTablesTest, LookupCachedOfAMissingColumnIsAnError) {
     writeCentres(kCentres);
     QVariant result = 1;
     try {
         LookupCached("seg07.data", "coluna_inexistente", "nome = 'VELDRA'", result);
         ADD_FAILURE() << "no error";
     } catch (const DataSetError& e) {
-        EXPECT_TRUE(e.message().contains("coluna_inexistente", Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("coluna_inexistente", Qt::CaseInsensitive))
+            << e.message().toStdString();
     }
     EXPECT_EQ(result, QVariant(1));
 }
 
-TEST_F(CachedTablesTest, CentreAllowsOnlyAnExactSim)
-{
+TEST_F(CachedTablesTest, CentreAllowsOnlyAnExactSim) {
     writeCentres(kCentres);
     struct Case {
         const char* name;
@@ -186,13 +175,11 @@ TEST_F(CachedTablesTest, CentreAllowsOnlyAnExactSim)
     EXPECT_FALSE(CentreAllows("2", "excluir_pedido", "CD"));
 }
 
-TEST_F(CachedTablesTest, CentreAllowsWithoutTheFileRefuses)
-{
+TEST_F(CachedTablesTest, CentreAllowsWithoutTheFileRefuses) {
     EXPECT_FALSE(CentreAllows("VELDRA", QString::fromUtf16(permission::ExcluirPedido)));
 }
 
-TEST_F(CachedTablesTest, EveryCheckReadsTheFileAnew)
-{
+TEST_F(CachedTablesTest, EveryCheckReadsTheFileAnew) {
     writeCentres(kCentres);
     QString current = "VELDRA";
     EXPECT_TRUE(CentreAllows(current, "excluir_pedido"));
@@ -208,8 +195,7 @@ TEST_F(CachedTablesTest, EveryCheckReadsTheFileAnew)
     EXPECT_FALSE(CentreAllows("VELDRA", "excluir_pedido"));
 }
 
-TEST_F(CachedTablesTest, FillFieldListByNameOrLabel)
-{
+TEST_F(CachedTablesTest, FillFieldListByNameOrLabel) {
     writeCentres(kCentres);
     auto data = OpenCachedTable("seg07.data");
     data->fieldByName("NOME")->setDisplayLabel("Centro");

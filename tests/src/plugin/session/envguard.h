@@ -3,21 +3,18 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
 
 class EnvGuard {
 public:
     EnvGuard(const char* name, std::optional<QString> value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
         if (value)
             qputenv(name, value->toUtf8());
         else
             qunsetenv(name);
     }
-    ~EnvGuard()
-    {
+    ~EnvGuard() {
         if (m_had)
             qputenv(m_name, m_old);
         else

@@ -1,7 +1,6 @@
+#include "envguard.h"
 #include "src/plugin/gridtools.h"
 #include "src/plugin/tableviewgridcolumns.h"
-
-#include "envguard.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -9,7 +8,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo::session;
@@ -26,8 +24,7 @@ protected:
     QTableView* grid = new QTableView(&window);
     QStandardItemModel model{2, 4};
 
-    void SetUp() override
-    {
+    void SetUp() override {
         window.setObjectName("FormPrincipal");
         grid->setObjectName("Grade1");
         const char* fields[] = {"PEDIDO", "CLIENTE", "TOTAL", "STATUS"};
@@ -40,8 +37,7 @@ protected:
         window.setCentralWidget(grid);
     }
 
-    std::vector<bool> visibility() const
-    {
+    std::vector<bool> visibility() const {
         std::vector<bool> v;
         for (int c = 0; c < model.columnCount(); ++c)
             v.push_back(!grid->isColumnHidden(c));
@@ -51,8 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(GridFixture, AdapterReadsNamesFromTheView)
-{
+TEST_F(GridFixture, AdapterReadsNamesFromTheView) {
     TableViewGridColumns columns(grid);
     EXPECT_EQ(columns.ownerName(), "FormPrincipal");
     EXPECT_EQ(columns.gridName(), "Grade1");
@@ -64,8 +59,7 @@ TEST_F(GridFixture, AdapterReadsNamesFromTheView)
     EXPECT_EQ(byTitle.columnFieldName(0), "Pedido");
 }
 
-TEST_F(GridFixture, VisibilityComesFromTheStore)
-{
+TEST_F(GridFixture, VisibilityComesFromTheStore) {
     struct Case {
         const char* name;
         QByteArray store; // content of the store file, empty = no file
@@ -73,11 +67,15 @@ TEST_F(GridFixture, VisibilityComesFromTheStore)
     };
     const Case cases[] = {
         {"no store file", "", {true, true, true, true}},
-        {"other grid only", "[ShowGridColumns.FormPrincipal.Grade2]\r\nPEDIDO=0\r\n", {true, true, true, true}},
+        {"other grid only",
+         "[ShowGridColumns.FormPrincipal.Grade2]\r\nPEDIDO=0\r\n",
+         {true, true, true, true}},
         {"zero hides, missing shows",
-         "[ShowGridColumns.FormPrincipal.Grade1]\r\nCLIENTE=0\r\nTOTAL=1\r\n", {true, false, true, true}},
+         "[ShowGridColumns.FormPrincipal.Grade1]\r\nCLIENTE=0\r\nTOTAL=1\r\n",
+         {true, false, true, true}},
         {"names without regard to case",
-         "[showgridcolumns.formprincipal.GRADE1]\r\npedido=0\r\nstatus=0\r\n", {false, true, true, false}},
+         "[showgridcolumns.formprincipal.GRADE1]\r\npedido=0\r\nstatus=0\r\n",
+         {false, true, true, false}},
     };
     TableViewGridColumns columns(grid);
     const QString file = UserRegistryStore::fileFor("Zav\\Config\\Grids");
@@ -97,8 +95,7 @@ TEST_F(GridFixture, VisibilityComesFromTheStore)
     }
 }
 
-TEST_F(GridFixture, TitlesGetTheTitleColourAndAWhiteBoldFont)
-{
+TEST_F(GridFixture, TitlesGetTheTitleColourAndAWhiteBoldFont) {
     TableViewGridColumns columns(grid);
     StyleGridTitles(columns);
     window.resize(500, 200);

@@ -1,11 +1,9 @@
-#include "src/plugin/hostsettings.h"
-
 #include "envguard.h"
+#include "src/plugin/hostsettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo::session;
@@ -18,8 +16,7 @@ protected:
     EnvGuard driveC{"ZAV_DRIVE_C", drive.path()};
     EnvGuard supportDefault{"ZAV_DBSUPORTE_DEFAULT", std::nullopt};
 
-    void writeSettings(const QByteArray& bytes)
-    {
+    void writeSettings(const QByteArray& bytes) {
         ASSERT_TRUE(QDir().mkpath(drive.path() + "/Zav/Bin"));
         QFile f(drive.path() + "/Zav/Bin/Zav.ini");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -29,13 +26,11 @@ protected:
 
 } // namespace
 
-TEST_F(HostSettingsTest, TheFileIsZavIniUnderDriveC)
-{
+TEST_F(HostSettingsTest, TheFileIsZavIniUnderDriveC) {
     EXPECT_EQ(hostSettingsPath(), drive.path() + "/Zav/Bin/Zav.ini");
 }
 
-TEST_F(HostSettingsTest, DefaultsWithoutTheFile)
-{
+TEST_F(HostSettingsTest, DefaultsWithoutTheFile) {
     EXPECT_EQ(DefaultStoreName(), "VELDRA");
     EXPECT_EQ(SupportDatabaseName(), QString::fromUtf16(kDefaultSupportDatabase));
     // the built-in default has the form server ":" path
@@ -45,16 +40,14 @@ TEST_F(HostSettingsTest, DefaultsWithoutTheFile)
     EXPECT_FALSE(QFile::exists(hostSettingsPath()));
 }
 
-TEST_F(HostSettingsTest, SupportDatabaseDefaultIsASetting)
-{
+TEST_F(HostSettingsTest, SupportDatabaseDefaultIsASetting) {
     EnvGuard configured("ZAV_DBSUPORTE_DEFAULT", QString("127.0.0.1/3055:suporte"));
     EXPECT_EQ(SupportDatabaseName(), "127.0.0.1/3055:suporte");
     writeSettings("[General]\r\nDBSuporte=servidor:/dados/suporte.fdb\r\n");
     EXPECT_EQ(SupportDatabaseName(), "servidor:/dados/suporte.fdb");
 }
 
-TEST_F(HostSettingsTest, DefaultsWithoutTheSectionOrKeys)
-{
+TEST_F(HostSettingsTest, DefaultsWithoutTheSectionOrKeys) {
     writeSettings("[Imp_Matricial]\r\nPorta=1\r\n");
     EXPECT_EQ(DefaultStoreName(), "VELDRA");
     EXPECT_EQ(SupportDatabaseName(), QString::fromUtf16(kDefaultSupportDatabase));
@@ -62,8 +55,7 @@ TEST_F(HostSettingsTest, DefaultsWithoutTheSectionOrKeys)
     EXPECT_EQ(DefaultStoreName(), "VELDRA");
 }
 
-TEST_F(HostSettingsTest, ValuesAreReadAnewEachTime)
-{
+TEST_F(HostSettingsTest, ValuesAreReadAnewEachTime) {
     writeSettings("[GENERAL]\r\nstoredefault=CD NORTE\r\ndbsuporte=localhost:/z/sup.fdb\r\n");
     EXPECT_EQ(DefaultStoreName(), "CD NORTE");
     EXPECT_EQ(SupportDatabaseName(), "localhost:/z/sup.fdb");

@@ -11,17 +11,16 @@ struct FakeEngineReport {
 struct ReportWithoutEngine {};
 } // namespace
 
-TEST(ReportExports, TheInstalledHookReceivesTheNineFormats)
-{
+TEST(ReportExports, TheInstalledHookReceivesTheNineFormats) {
     ReportWithoutEngine bare;
     EXPECT_FALSE(AttachReportExports(bare));
 
-    ReportExportHook<FakeEngineReport>::attach = [](FakeEngineReport& r, const QList<ReportExportFormat>& formats) {
-        r.offered = formats;
-    };
+    ReportExportHook<FakeEngineReport>::attach =
+        [](FakeEngineReport& r, const QList<ReportExportFormat>& formats) { r.offered = formats; };
     FakeEngineReport report;
     EXPECT_TRUE(AttachReportExports(report));
     using F = ReportExportFormat;
-    EXPECT_EQ(report.offered, (QList<F>{F::Text, F::Html, F::Xls, F::Pdf, F::Tiff, F::Jpeg, F::Bmp, F::Rtf, F::Xml}));
+    EXPECT_EQ(report.offered,
+              (QList<F>{F::Text, F::Html, F::Xls, F::Pdf, F::Tiff, F::Jpeg, F::Bmp, F::Rtf, F::Xml}));
     ReportExportHook<FakeEngineReport>::attach = nullptr;
 }

@@ -1,17 +1,15 @@
 // Session routines on a real database: a centre and a support database made by the schema
 // library in a temporary folder, opened embedded (direct mode: there is no settings file).
-#include "src/plugin/appexceptionhandler.h"
-#include "src/plugin/cachedtables.h"
-#include "src/plugin/queryhelpers.h"
-
 #include "envguard.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/ui/scriptedprompts.h"
 #include "schema/schema.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
+#include "src/plugin/appexceptionhandler.h"
+#include "src/plugin/cachedtables.h"
+#include "src/plugin/queryhelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,9 +17,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace varnelo;
@@ -30,8 +26,7 @@ using dataset::TClientDataSet;
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -42,8 +37,7 @@ protected:
     static inline QString centreDb;
     static inline QString supportDb;
 
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         folder = std::make_unique<QTemporaryDir>();
         centreDb = folder->filePath("veldra.fdb");
         supportDb = folder->filePath("support.fdb");
@@ -57,8 +51,7 @@ protected:
     EnvGuard driveC{"ZAV_DRIVE_C", drive.path()};
     EnvGuard hostDir{"ZAV_HOST_DIR", host.path()};
 
-    std::unique_ptr<db::TInfoIBDatabase> connect(const QString& database, const QString& password = "pw")
-    {
+    std::unique_ptr<db::TInfoIBDatabase> connect(const QString& database, const QString& password = "pw") {
         auto conn = std::make_unique<db::TInfoIBDatabase>();
         conn->setDatabaseName(database);
         conn->setLogin("SYSDBA", password);
@@ -69,8 +62,7 @@ protected:
         return conn;
     }
 
-    void exec(db::TInfoIBDatabase& conn, const QString& sql)
-    {
+    void exec(db::TInfoIBDatabase& conn, const QString& sql) {
         db::TInfoIBTransaction tr(&conn);
         db::TInfoIBQuery q(&conn, &tr);
         tr.setActive(false);
@@ -80,8 +72,7 @@ protected:
         tr.CommitWork();
     }
 
-    static int connectionId(db::TInfoIBDatabase& conn)
-    {
+    static int connectionId(db::TInfoIBDatabase& conn) {
         db::TInfoIBTransaction tr(&conn);
         db::TInfoIBQuery q(&conn, &tr);
         tr.setActive(false);
@@ -94,8 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(SessionDbTest, OneValueQueries)
-{
+TEST_F(SessionDbTest, OneValueQueries) {
     auto conn = connect(centreDb);
     exec(*conn, "create table um_valor (id integer, nome varchar(20), valor numeric(15,2), d date)");
     exec(*conn, "insert into um_valor values (1, 'PRIMEIRO', 10.25, '2026-12-23')");
@@ -115,16 +105,14 @@ TEST_F(SessionDbTest, OneValueQueries)
     EXPECT_THROW(QueryInteger(*conn, "select count(*) from tabela_inexistente"), firebird::DatabaseError);
 }
 
-TEST_F(SessionDbTest, CountOverAnEmptyTableIsZero)
-{
+TEST_F(SessionDbTest, CountOverAnEmptyTableIsZero) {
     auto conn = connect(centreDb);
     exec(*conn, "create table vazia (id integer)");
     EXPECT_EQ(QueryInteger(*conn, "select count(*) from vazia"), 0);
     EXPECT_DOUBLE_EQ(QueryFloat(*conn, "select sum(id) from vazia"), 0.0);
 }
 
-TEST_F(SessionDbTest, SQLTypeOfEveryFieldType)
-{
+TEST_F(SessionDbTest, SQLTypeOfEveryFieldType) {
     using namespace dataset;
     struct Case {
         TFieldType type;
@@ -132,15 +120,24 @@ TEST_F(SessionDbTest, SQLTypeOfEveryFieldType)
         const char* expected;
     };
     const Case cases[] = {
-        {ftSmallint, 0, "INTEGER"},         {ftInteger, 0, "INTEGER"},
-        {ftWord, 0, "INTEGER"},             {ftLargeint, 0, "INTEGER"},
-        {ftAutoInc, 0, "INTEGER"},          {ftFloat, 0, "DOUBLE PRECISION"},
-        {ftCurrency, 0, "DOUBLE PRECISION"}, {ftDate, 0, "DATE"},
-        {ftTime, 0, "TIME"},                {ftDateTime, 0, "TIMESTAMP"},
-        {ftBlob, 0, "BLOB"},                {ftMemo, 0, "BLOB"},
-        {ftGraphic, 0, "BLOB"},             {ftWideMemo, 0, "BLOB"},
-        {ftBoolean, 0, "VARCHAR (3)"},      {ftString, 40, "VARCHAR (40)"},
-        {ftFixedChar, 3, "VARCHAR (3)"},    {ftWideString, 12, "VARCHAR (12)"},
+        {ftSmallint, 0, "INTEGER"},
+        {ftInteger, 0, "INTEGER"},
+        {ftWord, 0, "INTEGER"},
+        {ftLargeint, 0, "INTEGER"},
+        {ftAutoInc, 0, "INTEGER"},
+        {ftFloat, 0, "DOUBLE PRECISION"},
+        {ftCurrency, 0, "DOUBLE PRECISION"},
+        {ftDate, 0, "DATE"},
+        {ftTime, 0, "TIME"},
+        {ftDateTime, 0, "TIMESTAMP"},
+        {ftBlob, 0, "BLOB"},
+        {ftMemo, 0, "BLOB"},
+        {ftGraphic, 0, "BLOB"},
+        {ftWideMemo, 0, "BLOB"},
+        {ftBoolean, 0, "VARCHAR (3)"},
+        {ftString, 40, "VARCHAR (40)"},
+        {ftFixedChar, 3, "VARCHAR (3)"},
+        {ftWideString, 12, "VARCHAR (12)"},
     };
     TClientDataSet data;
     int n = 0;
@@ -148,12 +145,12 @@ TEST_F(SessionDbTest, SQLTypeOfEveryFieldType)
         data.addField(QString("F%1").arg(n++), c.type, c.size);
     data.addBcdField("VALOR", 15, 2);
     for (int i = 0; i < n; ++i)
-        EXPECT_EQ(SQLTypeOfField(*data.fields(i)), cases[i].expected) << fieldTypeName(cases[i].type).toStdString();
+        EXPECT_EQ(SQLTypeOfField(*data.fields(i)), cases[i].expected)
+            << fieldTypeName(cases[i].type).toStdString();
     EXPECT_EQ(SQLTypeOfField(*data.fieldByName("VALOR")), "VARCHAR (17)");
 }
 
-TEST_F(SessionDbTest, CreateTableFromTheFieldsOfAResultSet)
-{
+TEST_F(SessionDbTest, CreateTableFromTheFieldsOfAResultSet) {
     auto conn = connect(centreDb);
     db::TInfoIBTransaction tr(conn.get());
     db::TInfoIBQuery q(conn.get(), &tr);
@@ -169,12 +166,16 @@ TEST_F(SessionDbTest, CreateTableFromTheFieldsOfAResultSet)
               "CREATE TABLE COPIA_VEND\n(\nCODIGO INTEGER,\nNOME VARCHAR (50),\nFATOR DOUBLE PRECISION,\n"
               "DIA DATE,\nMOMENTO TIMESTAMP\n)");
     ASSERT_TRUE(CreateTableFromFields(*conn, "copia_vend", q));
-    EXPECT_EQ(QueryInteger(*conn, "select count(*) from rdb$relation_fields where rdb$relation_name = 'COPIA_VEND'"), 5);
+    EXPECT_EQ(QueryInteger(*conn,
+                           "select count(*) from rdb$relation_fields where rdb$relation_name = 'COPIA_VEND'"),
+              5);
     exec(*conn, "insert into copia_vend (codigo, nome) values (7, 'GUARDADO')");
 
     // the table exists: false, and nothing changes
     EXPECT_FALSE(CreateTableFromFields(*conn, "COPIA_VEND", q));
-    EXPECT_EQ(QueryInteger(*conn, "select count(*) from rdb$relation_fields where rdb$relation_name = 'COPIA_VEND'"), 5);
+    EXPECT_EQ(QueryInteger(*conn,
+                           "select count(*) from rdb$relation_fields where rdb$relation_name = 'COPIA_VEND'"),
+              5);
     EXPECT_EQ(QueryString(*conn, "select nome from copia_vend where codigo = 7"), "GUARDADO");
 
     // a name that is no identifier never reaches the server
@@ -182,13 +183,15 @@ TEST_F(SessionDbTest, CreateTableFromTheFieldsOfAResultSet)
     EXPECT_EQ(QueryInteger(*conn, "select count(*) from copia_vend"), 1);
 }
 
-TEST_F(SessionDbTest, CacheSellersRewritesTheActiveSellers)
-{
+TEST_F(SessionDbTest, CacheSellersRewritesTheActiveSellers) {
     auto conn = connect(centreDb);
     exec(*conn, "delete from vendedores");
-    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (1, 'ZULMIRA', 'VENDEDOR', 10, 'SIM')");
-    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (2, 'ANTÔNIO', 'SUPERVISOR', 20, 'SIM')");
-    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (3, 'BRUNO', 'VENDEDOR', 30, 'NÃO')");
+    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (1, 'ZULMIRA', "
+                "'VENDEDOR', 10, 'SIM')");
+    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (2, 'ANTÔNIO', "
+                "'SUPERVISOR', 20, 'SIM')");
+    exec(*conn, "insert into vendedores (codigo, nome, funcao, cod_fornecedor, ativo) values (3, 'BRUNO', "
+                "'VENDEDOR', 30, 'NÃO')");
 
     CacheSellers(*conn);
     const QString file = host.path() + "/TempData/seg04.data";
@@ -209,23 +212,24 @@ TEST_F(SessionDbTest, CacheSellersRewritesTheActiveSellers)
     EXPECT_EQ(sellers(), (QStringList{QString::fromUtf8("ANTÔNIO")}));
 }
 
-TEST_F(SessionDbTest, CachePaymentTypesWritesTheWholeTable)
-{
+TEST_F(SessionDbTest, CachePaymentTypesWritesTheWholeTable) {
     auto conn = connect(supportDb);
     exec(*conn, "delete from tipos_prest");
-    exec(*conn, "insert into tipos_prest (codigo, descricao, sigla, parcelas, prazos) values (1, 'BOLETO 30', 'B30', 1, '30')");
-    exec(*conn, "insert into tipos_prest (codigo, descricao, sigla, parcelas, prazos) values (2, 'A VISTA', 'AV', 1, '0')");
+    exec(*conn, "insert into tipos_prest (codigo, descricao, sigla, parcelas, prazos) values (1, 'BOLETO "
+                "30', 'B30', 1, '30')");
+    exec(*conn, "insert into tipos_prest (codigo, descricao, sigla, parcelas, prazos) values (2, 'A VISTA', "
+                "'AV', 1, '0')");
     CachePaymentTypes(*conn);
     TClientDataSet data;
     data.loadFromFile(host.path() + "/TempData/seg09.data");
-    EXPECT_EQ(data.fieldNames(), (QStringList{"CODIGO", "DESCRICAO", "SIGLA", "PARCELAS", "PRAZOS", "ATIVO"}));
+    EXPECT_EQ(data.fieldNames(),
+              (QStringList{"CODIGO", "DESCRICAO", "SIGLA", "PARCELAS", "PRAZOS", "ATIVO"}));
     ASSERT_EQ(data.recordCount(), 2);
     data.first();
     EXPECT_EQ(data.fieldByName("DESCRICAO")->asString(), "A VISTA");
 }
 
-TEST_F(SessionDbTest, CachingWithoutATempDataFolderWritesNothing)
-{
+TEST_F(SessionDbTest, CachingWithoutATempDataFolderWritesNothing) {
     auto conn = connect(centreDb);
     // the folder's name is taken by a file
     QFile blocker(host.path() + "/TempData");
@@ -235,15 +239,13 @@ TEST_F(SessionDbTest, CachingWithoutATempDataFolderWritesNothing)
     EXPECT_TRUE(QFileInfo(host.path() + "/TempData").isFile());
 }
 
-TEST_F(SessionDbTest, CachingPropagatesDatabaseErrors)
-{
+TEST_F(SessionDbTest, CachingPropagatesDatabaseErrors) {
     auto conn = connect(centreDb); // the centre database has no tipos_prest
     EXPECT_THROW(CachePaymentTypes(*conn), firebird::DatabaseError);
     EXPECT_FALSE(QFile::exists(host.path() + "/TempData/seg09.data"));
 }
 
-TEST_F(SessionDbTest, ADeadlockReconnectsSilently)
-{
+TEST_F(SessionDbTest, ADeadlockReconnectsSilently) {
     auto conn = connect(centreDb);
     exec(*conn, "delete from vendedores");
     exec(*conn, "insert into vendedores (codigo, nome) values (9, 'DISPUTADO')");
@@ -271,7 +273,8 @@ TEST_F(SessionDbTest, ADeadlockReconnectsSilently)
 
     const int before = connectionId(*conn);
     ui::ScriptedPrompts prompts;
-    AppExceptionHandler handler("Caixa de Entrada", [] { return QString("Grade1"); }, conn.get(), &prompts);
+    AppExceptionHandler handler(
+        "Caixa de Entrada", [] { return QString("Grade1"); }, conn.get(), &prompts);
     handler.HandleAppException(nullptr, *deadlock);
     EXPECT_TRUE(conn->Connected());
     EXPECT_NE(connectionId(*conn), before);
@@ -279,34 +282,38 @@ TEST_F(SessionDbTest, ADeadlockReconnectsSilently)
     EXPECT_FALSE(QFile::exists(host.path() + "/ZavError.log"));
 }
 
-TEST_F(SessionDbTest, ACapitalDeadlockIsLoggedAndShown)
-{
+TEST_F(SessionDbTest, ACapitalDeadlockIsLoggedAndShown) {
     auto conn = connect(centreDb, "segredo-da-conexao");
     const int before = connectionId(*conn);
     ui::ScriptedPrompts prompts;
-    AppExceptionHandler handler("Caixa de Entrada", [] { return QString(); }, conn.get(), &prompts);
+    AppExceptionHandler handler(
+        "Caixa de Entrada", [] { return QString(); }, conn.get(), &prompts);
     handler.HandleAppException(nullptr, varnelo::Error("Deadlock ao gravar; senha segredo-da-conexao"));
 
     EXPECT_EQ(connectionId(*conn), before);
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown()[0].kind, ui::ScriptedPrompts::Kind::Information);
-    EXPECT_EQ(prompts.shown()[0].text.toStdString(),
-              QString::fromUtf8("Deadlock ao gravar; senha ****\r\rPara mais informações fale com o Administrador do Sistema")
-                  .toStdString());
+    EXPECT_EQ(
+        prompts.shown()[0].text.toStdString(),
+        QString::fromUtf8(
+            "Deadlock ao gravar; senha ****\r\rPara mais informações fale com o Administrador do Sistema")
+            .toStdString());
     const QByteArray log = readBytes(host.path() + "/ZavError.log");
     EXPECT_TRUE(log.startsWith(QByteArray(62, '=') + "\r\n\r\n"));
     EXPECT_NE(log.indexOf("Tipo de Erro.........: Error\r\n"), -1);
     EXPECT_NE(log.indexOf("Descri\xe7\xe3o............: Deadlock ao gravar; senha ****\r\n"), -1);
     EXPECT_NE(log.indexOf("Objeto com foco......: \r\n"), -1);
-    EXPECT_NE(log.indexOf("M\xf3" "dulo...............: Caixa de Entrada\r\n"), -1);
+    EXPECT_NE(log.indexOf("M\xf3"
+                          "dulo...............: Caixa de Entrada\r\n"),
+              -1);
     EXPECT_EQ(log.indexOf("segredo-da-conexao"), -1);
 }
 
-TEST_F(SessionDbTest, ADatabaseErrorIsLoggedWithItsClass)
-{
+TEST_F(SessionDbTest, ADatabaseErrorIsLoggedWithItsClass) {
     auto conn = connect(centreDb);
     ui::ScriptedPrompts prompts;
-    AppExceptionHandler handler("Caixa de Entrada", [] { return QString("BtConsultar"); }, conn.get(), &prompts);
+    AppExceptionHandler handler(
+        "Caixa de Entrada", [] { return QString("BtConsultar"); }, conn.get(), &prompts);
     try {
         QueryInteger(*conn, "select count(*) from tabela_inexistente");
         FAIL() << "no error";
@@ -318,11 +325,11 @@ TEST_F(SessionDbTest, ADatabaseErrorIsLoggedWithItsClass)
     EXPECT_NE(log.indexOf("TABELA_INEXISTENTE"), -1);
     EXPECT_NE(log.indexOf("Objeto com foco......: BtConsultar\r\n"), -1);
     ASSERT_EQ(prompts.shown().size(), 1u);
-    EXPECT_TRUE(prompts.shown()[0].text.endsWith("Para mais informações fale com o Administrador do Sistema"));
+    EXPECT_TRUE(
+        prompts.shown()[0].text.endsWith("Para mais informações fale com o Administrador do Sistema"));
 }
 
-TEST_F(SessionDbTest, WithoutTheSettingsFileEveryConnectionSettingIsItsDefault)
-{
+TEST_F(SessionDbTest, WithoutTheSettingsFileEveryConnectionSettingIsItsDefault) {
     db::TInfoIBDatabase conn;
     conn.setDatabaseName(centreDb);
     conn.setLogin("SYSDBA", "pw");
@@ -353,8 +360,7 @@ TEST_F(SessionDbTest, WithoutTheSettingsFileEveryConnectionSettingIsItsDefault)
     EXPECT_FALSE(QFile::exists(drive.path() + "/Zav/Bin/Zav.ini"));
 }
 
-TEST(FocusedControl, OnlyAControlOfTheMainWindowCounts)
-{
+TEST(FocusedControl, OnlyAControlOfTheMainWindowCounts) {
     QMainWindow window;
     window.setObjectName("FormPrincipal");
     auto* central = new QWidget(&window);
