@@ -24,15 +24,15 @@ void ScriptedPrompts::record(Shown shown)
         m_onShown(m_shown.back());
 }
 
-template <typename T> std::optional<T> ScriptedPrompts::take()
+template <typename T> bool ScriptedPrompts::take(T& answer)
 {
     if (m_answers.empty() || !std::holds_alternative<T>(m_answers.front())) {
         m_shown.back().unanswered = true;
-        return std::nullopt;
+        return false;
     }
-    T value = std::get<T>(m_answers.front());
+    answer = std::move(std::get<T>(m_answers.front()));
     m_answers.pop_front();
-    return value;
+    return true;
 }
 
 void ScriptedPrompts::information(const QString& text)
@@ -48,17 +48,18 @@ void ScriptedPrompts::error(const QString& text)
 bool ScriptedPrompts::confirm(const QString& text)
 {
     record({Kind::Confirm, text, {}, {}, 0, {}, false});
-    return take<bool>().value_or(false);
+    bool yes = false;
+    return take(yes) && yes;
 }
 
 std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt,
                                               const QString& initialText, int maxLength)
 {
     record({Kind::Input, prompt, caption, initialText, maxLength, {}, false});
-    auto answer = take<InputAnswer>();
-    if (!answer || !answer->text)
+    InputAnswer answer;
+    if (!take(answer) || !answer.text)
         return std::nullopt;
-    QString text = *answer->text;
+    QString text = *answer.text;
     if (maxLength > 0)
         text.truncate(maxLength); // the real box refuses longer typing
     return text;
@@ -67,15 +68,15 @@ std::optional<QString> ScriptedPrompts::input(const QString& caption, const QStr
 QString ScriptedPrompts::openFile(const QString& caption, const QString& filter, const QString& initialFolder)
 {
     record({Kind::OpenFile, {}, caption, initialFolder, 0, filter, false});
-    auto answer = take<PathAnswer>();
-    return answer ? answer->path : QString();
+    PathAnswer answer;
+    return take(answer) ? answer.path : QString();
 }
 
 QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& initialFolder)
 {
     record({Kind::Folder, {}, caption, initialFolder, 0, {}, false});
-    auto answer = take<PathAnswer>();
-    return answer ? answer->path : QString();
+    PathAnswer answer;
+    return take(answer) ? answer.path : QString();
 }
 
 } // namespace varnelo::ui

@@ -76,7 +76,7 @@ private:
     using Answer = std::variant<bool, InputAnswer, PathAnswer>;
 
     void record(Shown shown);
-    template <typename T> std::optional<T> take();
+    template <typename T> bool take(T& answer);
 
     std::deque<Answer> m_answers;
     std::vector<Shown> m_shown;

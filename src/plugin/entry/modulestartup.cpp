@@ -1,0 +1,144 @@
+#include "src/plugin/entry/modulestartup.h"
+
+#include "platform/core/error.h"
+#include "platform/ui/prompts.h"
+#include "src/inbox/tformprincipal.h"
+#include "src/plugin/cachedtables.h"
+#include "src/plugin/entry/hostcallback.h"
+#include "src/plugin/entry/modulestate.h"
+#include "src/plugin/hostsettings.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <vector>
+
+namespace varnelo::plugin {
+
+namespace {
+
+ModuleStartup::StepObserver& observer()
+{
+    static ModuleStartup::StepObserver o;
+    return o;
+}
+
+struct Step {
+    const char* name;
+    std::function<void()> run; // empty: the layer that owns the step is not built yet
+};
+
+QString messageOf(const std::exception& e)
+{
+    if (auto* err = dynamic_cast<const Error*>(&e))
+        return err->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The steps after the window exists; `form` is the new main window.
+std::vector<Step> steps(inbox::TFormPrincipal* form, const StartupArgs& args)
+{
+    ModuleState& state = ModuleState::instance();
+    return {
+        {"StoreWindowHandle", [form, &state] { state.MainWindowHandle = form; }},
+        {"SetLibOpen",
+         [&args, &state] {
+             state.HostToken = args.hostToken;
+             callHostSetLibOpen(state.HostToken);
+         }},
+        {"Caption", [form, &args] { form->setCaption(args.caption); }},
+        {"ConnectMain", [form, &args] { form->connectMain(args.databaseName, args.userName, args.password); }},
+        {"ConnectSupport", [form] { form->connectSupport(session::SupportDatabaseName()); }},
+        {"UploadUrl",
+         [&state] {
+             QVariant url;
+             session::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(), url);
+             state.UploadUrl = url.isNull() ? QString() : url.toString();
+         }},
+        {"CachePaymentTypes", [form] { session::CachePaymentTypes(form->DBSuporte()); }},
+        {"FirstPage", [form] { form->showFirstPage(); }},
+        {"DateFilters", [form] { form->setDateFilters(session::ServerDate()); }},
+        {"Centres",
+         [form] {
+             form->loadCentres(session::OpenCachedTable(QStringLiteral("seg07.data")), session::DefaultStoreName());
+         }},
+        {"CheckStatuses", [form] { form->checkAllStatuses(); }},
+        {"SearchKinds", [form] { form->resetSearchKinds(); }},
+        {"PedidosSemItens", [form] { form->runPedidosSemItens(); }},
+        // Seller and supervisor filters, then the open loads: with the order-list and loads issues.
+        {"SellerFilters", {}},
+        // The selection list of "CAIXAENTRADA" and CSelecao: with the status-workflow issue.
+        {"SelectionList", {}},
+        // The order query in direct mode: with the order-list issue.
+        {"LoadOrders", {}},
+        // Title style, field chooser, column visibility and report exports: with the grid.
+        {"GridTitles", {}},
+        {"FieldChooser", {}},
+        {"ColumnVisibility", {}},
+        {"ReportExports", {}},
+        // Scheduled e-mail reports of group 1: with the integrations issue.
+        {"EmailReports", {}},
+        {"Show", [form] { form->showInHost(); }},
+    };
+}
+
+QWidget* hostWidget(win::HostWindow handle)
+{
+    return handle ? QWidget::find(WId(handle)) : nullptr;
+}
+
+} // namespace
+
+void ModuleStartup::setStepObserver(StepObserver o)
+{
+    observer() = std::move(o);
+}
+
+QStringList ModuleStartup::stepNames()
+{
+    QStringList names{QStringLiteral("CreateMainWindow")};
+    StartupArgs none;
+    for (const Step& s : steps(nullptr, none))
+        names << QString::fromLatin1(s.name);
+    return names;
+}
+
+inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* prompts)
+{
+    ui::Prompts& out = prompts ? *prompts : ui::currentPrompts();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+
+    int number = 1;
+    inbox::TFormPrincipal* form = nullptr;
+    try {
+        if (observer())
+            observer()(number, QStringLiteral("CreateMainWindow"));
+        form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
+        for (const Step& s : steps(form, args)) {
+            ++number;
+            if (observer())
+                observer()(number, QString::fromLatin1(s.name));
+            if (s.run)
+                s.run();
+        }
+    } catch (const std::exception& e) {
+        out.information(messageOf(e));
+    } catch (...) {
+        out.information(QStringLiteral("Erro desconhecido ao abrir o módulo"));
+    }
+    return form;
+}
+
+void ModuleStartup::newPosition()
+{
+    if (QWidget* w = ModuleState::instance().MainWindowHandle) {
+        w->hide();
+        if (auto* form = qobject_cast<inbox::TFormPrincipal*>(w))
+            form->showInHost();
+        else
+            w->showMaximized();
+    }
+}
+
+} // namespace varnelo::plugin

@@ -1,0 +1,182 @@
+#include "exportsdecl.h"
+#include "moduleenvironment.h"
+
+#include "platform/ui/checkgroup.h"
+#include "platform/ui/scriptedprompts.h"
+#include "src/db/tinfoibdatabase.h"
+#include "src/inbox/tformprincipal.h"
+#include "src/inbox/tinfocddbcombobox.h"
+#include "src/plugin/entry/modulestartup.h"
+#include "src/plugin/entry/modulestate.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using varnelo::inbox::TFormPrincipal;
+using varnelo::plugin::ModuleStartup;
+using varnelo::plugin::ModuleState;
+
+namespace {
+std::vector<std::uint32_t> g_tokens;
+}
+
+// The host's call-back, exported from this program like the host does.
+extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::uint32_t token)
+{
+    g_tokens.push_back(token);
+}
+
+namespace {
+
+const QStringList kSteps = {"CreateMainWindow", "StoreWindowHandle", "SetLibOpen",       "Caption",
+                            "ConnectMain",      "ConnectSupport",    "UploadUrl",        "CachePaymentTypes",
+                            "FirstPage",        "DateFilters",       "Centres",          "CheckStatuses",
+                            "SearchKinds",      "PedidosSemItens",   "SellerFilters",    "SelectionList",
+                            "LoadOrders",       "GridTitles",        "FieldChooser",     "ColumnVisibility",
+                            "ReportExports",    "EmailReports",      "Show"};
+
+class Startup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { env = new varnelo::test::ModuleEnvironment(); }
+    static void TearDownTestSuite() { delete env; }
+    static varnelo::test::ModuleEnvironment* env;
+
+    void SetUp() override
+    {
+        varnelo::test::widgetApp();
+        env->writeSettings(QStringLiteral("VELDRA"));
+        env->writeCachedTables();
+        g_tokens.clear();
+        host = std::make_unique<QWidget>();
+        host->resize(1400, 900);
+        host->show();
+        ModuleStartup::setStepObserver([this](int n, const QString& name) {
+            if (n == 1)
+                trace.clear(); // a new CallProc
+            EXPECT_EQ(n, trace.size() + 1);
+            trace << name;
+        });
+    }
+    void TearDown() override { ModuleStartup::setStepObserver({}); }
+
+    TFormPrincipal* open(const QString& database)
+    {
+        varnelo::test::callProc(QStringLiteral("Caixa de Entrada - Teste"), host.get(), 0xC0FFEE01u, database,
+                                env->demo().user, env->demo().password);
+        return qobject_cast<TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
+    }
+
+    std::unique_ptr<QWidget> host;
+    varnelo::ui::ScriptedPrompts prompts;
+    varnelo::ui::ScopedPrompts scoped{prompts};
+    QStringList trace;
+};
+varnelo::test::ModuleEnvironment* Startup::env = nullptr;
+
+} // namespace
+
+TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
+{
+    TFormPrincipal* form = open(env->mainDatabase());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.informations().join("; ").toStdString();
+    EXPECT_EQ(trace, kSteps);
+    EXPECT_EQ(ModuleStartup::stepNames(), kSteps);
+
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->parentWidget(), host.get());
+    EXPECT_EQ(form->geometry(), host->rect());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Caixa de Entrada - Teste"));
+    EXPECT_EQ(ModuleState::instance().HostToken, 0xC0FFEE01u);
+    EXPECT_EQ(g_tokens, std::vector<std::uint32_t>{0xC0FFEE01u}); // unchanged, once
+
+    EXPECT_TRUE(form->AIBZav().Connected());
+    EXPECT_EQ(form->AIBZav().DatabaseName(), env->mainDatabase());
+    EXPECT_EQ(form->AIBZav().Params(),
+              (QStringList{"user_name=" + env->demo().user, "password=" + env->demo().password}));
+    EXPECT_TRUE(form->DBSuporte().Connected());
+    EXPECT_EQ(form->DBSuporte().DatabaseName(), env->demo().supportDatabase);
+    EXPECT_TRUE(QFile::exists(env->tempData() + "/seg09.data")); // payment types refreshed
+
+    auto* pages = form->findChild<QTabWidget*>("PageControl1");
+    EXPECT_TRUE(pages->isVisible());
+    EXPECT_EQ(pages->currentIndex(), 0);
+    const QDate today = QDate::currentDate(); // seg00 holds the server's current date
+    EXPECT_EQ(form->findChild<QDateEdit*>("Data1")->date(), today.addDays(-30));
+    EXPECT_EQ(form->findChild<QDateEdit*>("Data2")->date(), today);
+
+    auto* centres = form->findChild<varnelo::inbox::TInfoCDDBComboBox*>("CCDs");
+    EXPECT_EQ(centres->count(), env->demo().centres.size());
+    EXPECT_EQ(centres->currentText(), QStringLiteral("VELDRA"));
+    auto* status = form->findChild<varnelo::ui::CheckGroup*>("CStatus");
+    EXPECT_EQ(status->checkedItems().size(), 11);
+    auto* kinds = form->findChild<QComboBox*>("CTipos");
+    EXPECT_EQ(kinds->count(), 5);
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("TODOS"));
+}
+
+TEST_F(Startup, ADefaultStoreThatIsNotACentreSelectsTheFirst)
+{
+    env->writeSettings(QStringLiteral("NAO EXISTE"));
+    TFormPrincipal* form = open(env->mainDatabase());
+    ASSERT_TRUE(form);
+    auto* centres = form->findChild<QComboBox*>("CCDs");
+    EXPECT_EQ(centres->currentIndex(), 0);
+    EXPECT_EQ(form->AIBZav().DatabaseName(), env->mainDatabase()); // the host's database stays
+}
+
+TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden)
+{
+    const QString missing = env->path("nao/existe.fdb");
+    TFormPrincipal* form = open(missing);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(trace, kSteps.mid(0, kSteps.indexOf("ConnectMain") + 1));
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, varnelo::ui::ScriptedPrompts::Kind::Information);
+    EXPECT_TRUE(prompts.shown()[0].text.contains("existe.fdb")) << prompts.shown()[0].text.toStdString();
+    EXPECT_EQ(g_tokens.size(), 1u); // the call-back came before the failing step
+}
+
+TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
+{
+    ASSERT_TRUE(QFile::remove(env->tempData() + "/seg07.data"));
+    TFormPrincipal* form = open(env->mainDatabase());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(trace.last(), QStringLiteral("Centres"));
+    EXPECT_FALSE(trace.contains("CheckStatuses"));
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(prompts.informations().size(), 1);
+    EXPECT_FALSE(form->findChild<varnelo::ui::CheckGroup*>("CStatus")->isChecked(0)); // later steps skipped
+}
+
+TEST_F(Startup, EachCallOpensANewWindowAndNewPositionActsOnTheNewest)
+{
+    TFormPrincipal* first = open(env->mainDatabase());
+    TFormPrincipal* second = open(env->mainDatabase());
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ModuleState::instance().MainWindowHandle.data(), second);
+
+    second->hide();
+    first->hide();
+    NewPosition();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(second->geometry(), host->rect());
+}
+
+TEST_F(Startup, ClosingTheWindowDisconnectsAndHides)
+{
+    TFormPrincipal* form = open(env->mainDatabase());
+    ASSERT_TRUE(form && form->isVisible());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->AIBZav().Connected());
+    EXPECT_FALSE(form->DBSuporte().Connected());
+    EXPECT_FALSE(form->DB1().Connected());
+    EXPECT_EQ(ModuleState::instance().MainWindowHandle.data(), form); // hidden, not destroyed
+}
