@@ -343,20 +343,20 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     } else {
         right[0] = QStringLiteral("Total .... R$ ") + value12;
     }
-    const QByteArray tyres5 = zeroPad(tyres, 5).toLatin1();
-    const QByteArray bikes4 = zeroPad(bicycles, 4).toLatin1();
-    const QByteArray rims5 = zeroPad(rims, 5).toLatin1();
-    // The footer boxes are bytes of the printer's PC character set (code page 437 box drawing).
-    const QByteArray boxes[6] = {
-        QByteArray("\xDA\xC4\xC4\xC4\xC4\xBF       \xDA\xC4\xC4\xC4\xC4\xC4\xBF       \xDA\xC4\xC4\xC4\xC4\xBF       ")
-            + QByteArray(16, '\xC4'),
-        QByteArray("\xB3    \xB3" "CAIXAS \xB3") + tyres5 + QByteArray("\xB3PNEUS  \xB3") + bikes4 + QByteArray("\xB3" "BICIC.     SEPARADOR"),
-        QByteArray("\xC0\xC4\xC4\xC4\xC4\xD9       \xC0\xC4\xC4\xC4\xC4\xC4\xD9       \xC0\xC4\xC4\xC4\xC4\xD9"),
-        QByteArray("\xDA\xC4\xC4" "AMARRAD\xC4\xC4\xBF\xDA\xC4\xC4\xC4\xC4\xC4\xBF       \xDA\xC4\xC4\xC4\xC4\xBF       ")
-            + QByteArray(16, '\xC4'),
-        QByteArray("\xB3           \xB3\xB3") + rims5 + QByteArray("\xB3" "AROS   \xB3    \xB3           EMBALADOR"),
-        QByteArray("\xC0") + QByteArray(11, '\xC4') + QByteArray("\xD9\xC0\xC4\xC4\xC4\xC4\xC4\xD9       \xC0\xC4\xC4\xC4\xC4\xD9"),
+    // The boxes are drawn in the printer's PC character set (code page 437).
+    const QString H4(4, u'─'), H5(5, u'─'), H16(16, u'─'), gap(7, u' ');
+    const QString boxText[6] = {
+        u'┌' + H4 + u'┐' + gap + u'┌' + H5 + u'┐' + gap + u'┌' + H4 + u'┐' + gap + H16,
+        QStringLiteral("│    │CAIXAS │") + zeroPad(tyres, 5) + QStringLiteral("│PNEUS  │") + zeroPad(bicycles, 4)
+            + QStringLiteral("│BICIC.     SEPARADOR"),
+        u'└' + H4 + u'┘' + gap + u'└' + H5 + u'┘' + gap + u'└' + H4 + u'┘',
+        QStringLiteral("┌──AMARRAD──┐┌") + H5 + u'┐' + gap + u'┌' + H4 + u'┐' + gap + H16,
+        QStringLiteral("│           ││") + zeroPad(rims, 5) + QStringLiteral("│AROS   │    │           EMBALADOR"),
+        u'└' + QString(11, u'─') + QStringLiteral("┘└") + H5 + u'┘' + gap + u'└' + H4 + u'┘',
     };
+    QByteArray boxes[6];
+    for (int k = 0; k < 6; ++k)
+        boxes[k] = text::CodePage::toDos437(boxText[k]);
     for (int k = 0; k < 6; ++k) {
         p.normal();
         p.say(u + k, 1, boxes[k]);
@@ -371,7 +371,7 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     p.say(u + 5, 75, QString::number(pieces) + QStringLiteral("  PESO GERAL : ") + weightIn(weight, 13));
     p.normal();
     if (obsFooter) {
-        p.say(51, 1, QByteArray(79, '\xC4'));
+        p.say(51, 1, text::CodePage::toDos437(QString(79, u'─')));
         p.say(52, 1, observationText(tail));
     }
     p.close();

@@ -2,18 +2,19 @@
 // job as the print dialog.
 //
 //   varnelo-print --database DB --user USER (--password-env VAR | --password-stdin)
-//                 (--port LPTn | --file PATH | --net HOST:PORT|PATH) [--centre NAME]
+//                 [--port LPTn | --file PATH | --net HOST:PORT|PATH] [--centre NAME]
 //                 order NUMBER [--checking] [--obs] [--two-copies] [--no-cat] [--delivery] [--by-address]
 //   varnelo-print ... route --seller CODE --from DD/MM/YYYY --to DD/MM/YYYY
 //                 [--partial all|separation|clients] [--except "N;N;..."]
 //
-// The password never travels on the command line. Exit status: 0 printed, 1 nothing printed
+// Without an output option the printer of the print dialog is used: the port and path saved in the
+// host settings file (section "Imp_Matricial"). The password never travels on the command line. Exit status: 0 printed, 1 nothing printed
 // (the message says why), 2 bad arguments, 3 a database or printer error.
 
 #include "platform/text/dateformat.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibtransaction.h"
-#include "src/printing/printjob.h"
+#include "src/printing/printersettings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -93,9 +94,13 @@ int main(int argc, char** argv)
 
     PrinterChoice choice;
     const int outputs = int(p.isSet(QStringLiteral("port"))) + int(p.isSet(QStringLiteral("file"))) + int(p.isSet(QStringLiteral("net")));
-    if (outputs != 1)
-        return fail(2, QStringLiteral("give exactly one of --port, --file, --net"));
-    if (p.isSet(QStringLiteral("port"))) {
+    if (outputs > 1)
+        return fail(2, QStringLiteral("give at most one of --port, --file, --net"));
+    if (outputs == 0) {
+        choice = PrinterSettings::load().Choice;
+        if (choice.PortIndex < 0 || choice.PortIndex > 11)
+            return fail(2, QStringLiteral("the saved printer port %1 is not in the port list").arg(choice.PortIndex));
+    } else if (p.isSet(QStringLiteral("port"))) {
         const QString lpt = p.value(QStringLiteral("port")).toUpper();
         bool ok = false;
         const int n = lpt.startsWith(u"LPT") ? lpt.mid(3).toInt(&ok) : 0;

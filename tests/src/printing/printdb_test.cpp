@@ -5,7 +5,7 @@
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
-#include "src/printing/printjob.h"
+#include "src/printing/printersettings.h"
 
 #include "sheet.h"
 
@@ -347,4 +347,35 @@ TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(test::readFile(file).contains("RELATORIO DE SEPARACAO - NORTE"));
+}
+
+TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
+{
+    QTemporaryDir drive;
+    const QByteArray previous = qgetenv("ZAV_DRIVE_C");
+    qputenv("ZAV_DRIVE_C", drive.path().toLocal8Bit());
+    EXPECT_EQ(PrinterSettings::load().Choice.PortIndex, 0);  // no settings file yet: LPT1
+    const QString file = out.filePath(QStringLiteral("salvo.txt"));
+    PrinterSettings saved;
+    saved.Choice = {10, file};
+    saved.save();
+    const PrinterSettings loaded = PrinterSettings::load();
+    EXPECT_EQ(loaded.Choice.PortIndex, 10);
+    EXPECT_EQ(loaded.Choice.Path, file);
+    EXPECT_TRUE(QFile::exists(drive.filePath(QStringLiteral("Zav/Bin/Zav.ini"))));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("unused"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VARNELO_PRINT_EXE),
+            {QStringLiteral("--database"), database, QStringLiteral("--user"), QStringLiteral("SYSDBA"), QStringLiteral("--embedded"),
+             QStringLiteral("--password-env"), QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("order"), QStringLiteral("9003")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    if (previous.isNull())
+        qunsetenv("ZAV_DRIVE_C");
+    else
+        qputenv("ZAV_DRIVE_C", previous);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(test::readFile(file).contains("CARREGAMENTO"));
 }
