@@ -1,0 +1,39 @@
+#pragma once
+// Runs one statement of a gateway request on its own server attachment, as the caller's user,
+// and commits it on its own. The server checks the user and password; the attachment is forced
+// through the remote provider, so no file is ever opened inside the gateway's process.
+//
+// Errors: firebird::DatabaseError from the server (wrong password, SQL errors, cancelled after
+// the time limit); varnelo::Error when the result exceeds the row or byte caps.
+
+#include <QByteArray>
+#include <QString>
+
+namespace varnelo::gateway {
+
+struct GatewayConfig;
+
+struct StatementResult {
+    bool rows = false;  // a select: `body` holds the data packet (compressed when asked)
+    QByteArray body;
+};
+
+class StatementRunner {
+public:
+    explicit StatementRunner(const GatewayConfig& config) : m_config(config) {}
+
+    // Checks the login by attaching; false when the server refuses the user or password.
+    // Other failures (server down) throw firebird::DatabaseError.
+    bool login(const QString& connection, const QString& user, const QString& password) const;
+
+    StatementResult run(const QString& connection, const QString& user, const QString& password,
+                        const QString& sql, bool compress) const;
+
+private:
+    const GatewayConfig& m_config;
+};
+
+// RFC 1950 stream of `data`; throws varnelo::Error when zlib fails.
+QByteArray zlibCompress(const QByteArray& data);
+
+} // namespace varnelo::gateway

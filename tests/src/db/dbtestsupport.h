@@ -1,0 +1,143 @@
+#pragma once
+// Shared pieces of the query-layer tests: observed UI hooks, a settings file in a temporary
+// folder, the private Firebird server from the VARNELO_FB_* variables, and a loopback HTTP peer.
+
+#include "platform/core/error.h"
+#include "platform/firebird/attachment.h"
+#include "src/db/hostsettingssource.h"
+#include "src/db/uihooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace dbtest {
+
+// Records every hook call as "wait:TEXT", "endwait", "info:TEXT", "error:TEXT".
+class RecordingHooks : public varnelo::db::UiHooks {
+public:
+    QStringList events;
+    bool waitOpen = false;
+    void showWait(const QString& text) override {
+        waitOpen = true;
+        events << QStringLiteral("wait:") + text;
+    }
+    void hideWait() override {
+        if (waitOpen)
+            events << QStringLiteral("endwait");
+        waitOpen = false;
+    }
+    void information(const QString& text) override { events << QStringLiteral("info:") + text; }
+    void error(const QString& text) override {
+        // A box must never appear over an open wait window.
+        EXPECT_FALSE(waitOpen) << text.toStdString();
+        events << QStringLiteral("error:") + text;
+    }
+    QStringList errors() const {
+        QStringList out;
+        for (const QString& e : events)
+            if (e.startsWith(QStringLiteral("error:")))
+                out << e;
+        return out;
+    }
+};
+
+// A settings file "Zav.ini" in a temporary folder.
+class SettingsFile {
+public:
+    SettingsFile() : m_path(m_dir.filePath(QStringLiteral("Zav.ini"))) {}
+    void write(const QString& generalSection) {
+        QFile f(m_path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[General]\r\n");
+        f.write(generalSection.toLatin1());
+        f.write("\r\n");
+    }
+    std::shared_ptr<const varnelo::db::HostSettingsSource> source() const {
+        return std::make_shared<varnelo::db::IniHostSettings>(m_path);
+    }
+    const QString& path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+// The private server of the test run; a missing variable fails the test.
+struct Server {
+    QString host, user, password, data;
+    static Server fromEnvironment() {
+        Server s;
+        const auto need = [](const char* name) {
+            const char* v = std::getenv(name);
+            if (!v || !*v)
+                throw varnelo::Error(QStringLiteral("variável %1 não definida").arg(QLatin1String(name)));
+            return QString::fromLocal8Bit(v);
+        };
+        s.host = need("VARNELO_FB_HOST");
+        s.user = need("VARNELO_FB_USER");
+        s.password = need("VARNELO_FB_PASSWORD");
+        s.data = need("VARNELO_FB_DATA");
+        return s;
+    }
+    // A new database file on the server, filled by `ddl` (one statement per item).
+    QString createDatabase(const QString& stem, const QStringList& ddl) const {
+        const QString path = data + u'/' + stem + u'-' + QUuid::createUuid().toString(QUuid::Id128).left(12) +
+                             QStringLiteral(".fdb");
+        const QString name = host + u':' + path;
+        varnelo::firebird::Attachment att;
+        att.create(name, user, password);
+        for (const QString& s : ddl)
+            att.executeImmediate(s);
+        att.detach();
+        return name;
+    }
+    void dropDatabase(const QString& name) const {
+        try {
+            varnelo::firebird::Attachment att;
+            att.attach(name, user, password);
+            att.dropDatabase();
+        } catch (...) {
+        }
+    }
+};
+
+// An httplib server on an ephemeral loopback port in its own thread.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+        routes(m_server);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoopbackServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    int port() const { return m_port; }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+inline std::string str(const QByteArray& b) {
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+} // namespace dbtest
