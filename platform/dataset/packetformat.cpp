@@ -1,6 +1,7 @@
 #include "platform/dataset/packetformat.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <limits>
 
@@ -62,6 +63,55 @@ void encodeBcd(std::int64_t unscaled, int precision, int scale, unsigned char* o
             out[2 + i / 2] = std::uint8_t(out[2 + i / 2] | digits[i]);
         }
     }
+}
+
+bool encodingFits(TFieldType t, std::uint16_t size, std::uint16_t type) {
+    if (type & (kPseudo | kArray | 0xFE00)) {
+        return false;
+    }
+    std::uint16_t code = type & kTypeMask;
+    bool varying = type & kVarying;
+    auto fixed = [&](std::uint16_t c, std::initializer_list<int> sizes) {
+        if (varying || code != c) {
+            return false;
+        }
+        for (int s : sizes) {
+            if (s == size) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool prefix124 = varying && (size == 1 || size == 2 || size == 4);
+    switch (t) {
+    case ftShortint: return fixed(cInt, {1});
+    case ftByte: return fixed(cUInt, {1});
+    case ftSmallint: return fixed(cInt, {2});
+    case ftWord: return fixed(cUInt, {2});
+    case ftInteger:
+    case ftAutoInc: return fixed(cInt, {4});
+    case ftLongWord: return fixed(cUInt, {4});
+    case ftLargeint: return fixed(cInt, {8}) || fixed(cUInt, {8});
+    case ftBoolean: return fixed(cBool, {1, 2, 4});
+    case ftFloat:
+    case ftCurrency: return fixed(cFloat, {8, 10});
+    case ftBCD: return !varying && code == cBcd;
+    case ftFMTBcd: return !varying && code == cFmtBcd;
+    case ftDate: return fixed(cDate, {4});
+    case ftTime: return fixed(cTime, {4});
+    case ftDateTime: return fixed(cTimestamp, {8}) || fixed(cDateTime, {16});
+    case ftString:
+    case ftFixedChar: return code == cZString && (prefix124 || (!varying && size > 0));
+    case ftWideString: return code == cUnicode && prefix124;
+    case ftBytes: return code == cBytes && !varying && size > 0;
+    case ftVarBytes: return code == cBytes && varying && (size == 1 || size == 2);
+    case ftMemo:
+    case ftWideMemo:
+    case ftBlob:
+    case ftGraphic: return code == cBytes && varying && size == 4;
+    case ftUnknown: return false;
+    }
+    return false;
 }
 
 double extendedToDouble(const unsigned char* p) {

@@ -64,6 +64,9 @@ void encodeBcd(std::int64_t unscaled, int precision, int scale, unsigned char* o
 double extendedToDouble(const unsigned char* p);
 void doubleToExtended(double v, unsigned char* out);
 
+// Whether a descriptor with these size and type words can carry a field of that type.
+bool encodingFits(TFieldType t, std::uint16_t size, std::uint16_t type);
+
 // The size word of a BCD field of that precision, as the provider writes it.
 inline std::uint16_t bcdSizeWord(int precision) {
     int half = (precision + 1) / 2;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ansicodec.h"
 #include "platform/dataset/dataseterror.h"
+#include "platform/dataset/packetformat.h"
 #include "platform/dataset/recordstore.h"
 #include "platform/dataset/tclientdataset.h"
 #include "platform/dataset/valueconvert.h"
@@ -31,6 +32,17 @@ void TField::setRequired(bool v) {
 
 void TField::setReadOnly(bool v) {
     m_attributes = v ? std::uint16_t(m_attributes | AttrReadOnly) : std::uint16_t(m_attributes & ~AttrReadOnly);
+}
+
+void TField::setPacketEncoding(std::uint16_t sizeWord, std::uint16_t typeWord) {
+    if ((sizeWord || typeWord) && !packet::encodingFits(m_type, sizeWord, typeWord)) {
+        fail(QStringLiteral("codificação %1/%2 do pacote não serve para o tipo %3")
+                 .arg(sizeWord)
+                 .arg(typeWord)
+                 .arg(fieldTypeName(m_type)));
+    }
+    m_packetSize = sizeWord;
+    m_packetType = typeWord;
 }
 
 bool TField::cell(CellView& view) const { return m_dataSet->currentView(view); }

@@ -94,6 +94,13 @@ public:
     const QList<PacketProperty>& packetProperties() const { return m_properties; }
     void setPacketProperties(const QList<PacketProperty>& props) { m_properties = props; }
 
+    // How the field travels in a packet: the descriptor's size and type words. A field read from
+    // a packet keeps those it was read with; 0/0 lets the writer choose the usual encoding. Setting
+    // an encoding that cannot carry this field's type throws DataSetError.
+    std::uint16_t packetSizeWord() const { return m_packetSize; }
+    std::uint16_t packetTypeWord() const { return m_packetType; }
+    void setPacketEncoding(std::uint16_t sizeWord, std::uint16_t typeWord);
+
     // --- value in the current row -------------------------------------------------------------
     bool isNull() const;
     QString asString() const;

@@ -33,7 +33,7 @@ QByteArray workedExample() {
 }
 
 QByteArray sample(const char* name) {
-    QFile f(QDir(qEnvironmentVariable("VARNELO_DATASET_SAMPLES")).filePath(QLatin1String(name)));
+    QFile f(QDir(QStringLiteral(VARNELO_DATASET_SAMPLES)).filePath(QLatin1String(name)));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
 }
