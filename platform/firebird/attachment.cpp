@@ -235,6 +235,17 @@ void Attachment::dropDatabase()
     m_state->handle = nullptr;
 }
 
+void Attachment::cancelOperation()
+{
+    Firebird::IAttachment* handle = m_state ? m_state->handle : nullptr;
+    if (!handle)
+        return;
+    Status status;
+    handle->cancelOperation(status.get(), fb_cancel_raise);
+    // Nothing running is not a failure worth reporting.
+    status.clear();
+}
+
 bool Attachment::isConnected() const
 {
     return m_state && m_state->connected();

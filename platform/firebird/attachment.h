@@ -9,7 +9,8 @@
 // Ownership: an Attachment owns its server handle; Transaction and Statement objects made on it
 // share its internal state, so destroying or moving the Attachment never leaves them dangling:
 // after detach() they report "not connected" errors. detach() rolls back any transaction still
-// active on the attachment. Moveable, not copyable. Not thread-safe: one thread at a time.
+// active on the attachment. Moveable, not copyable. Not thread-safe: one thread at a time per
+// attachment (except cancelOperation()); separate attachments may live on separate threads.
 //
 // Errors: every server failure is thrown as DatabaseError with the full server message; no
 // exception of the client library ever leaves this layer.
@@ -49,6 +50,11 @@ public:
     void detach();
     // Drops the attached database (all transactions must be finished) and disconnects.
     void dropDatabase();
+
+    // Asks the server to stop the statement now running on this attachment; that call then fails
+    // with a DatabaseError ("operation was cancelled"). The one call that may come from another
+    // thread (a watchdog limiting statement time). Does nothing when not connected.
+    void cancelOperation();
 
     bool isConnected() const;
     QString databaseName() const;

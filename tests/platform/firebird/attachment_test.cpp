@@ -8,6 +8,9 @@
 
 #include <QDir>
 
+#include <chrono>
+#include <thread>
+
 using namespace varnelo::firebird;
 using varnelo::firebird::test::EmbeddedDatabase;
 
@@ -127,6 +130,28 @@ TEST(Attachment, CreateRefusesAnExistingFile)
     // The refused create left the file usable.
     again.attach(path, QStringLiteral("SYSDBA"), QString(), options);
     EXPECT_TRUE(again.isConnected());
+}
+
+TEST(Attachment, CancelFromAnotherThreadStopsARunawayStatement)
+{
+    EmbeddedDatabase db;
+    Transaction t(db.attachment());
+    t.start();
+    Statement loop(t, QStringLiteral("execute block as declare n bigint = 0; begin while (1 = 1) do n = n + 1; end"),
+                   false);
+    std::thread watchdog([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        db.attachment().cancelOperation();
+    });
+    try {
+        loop.execute();
+        ADD_FAILURE() << "the loop ended by itself";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("cancelled"))) << e.message().toStdString();
+    }
+    watchdog.join();
+    // The attachment stays usable.
+    EXPECT_EQ(scalar(db.attachment(), QStringLiteral("select 1 from rdb$database")).toInt(), 1);
 }
 
 } // namespace

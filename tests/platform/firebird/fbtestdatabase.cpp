@@ -4,6 +4,14 @@
 
 #include <QDir>
 
+// Allocations the Firebird client library makes once per process and never frees (its big-number
+// library and the character converters of its engine). Read by the leak checker of sanitizer
+// builds only; handles this layer forgets would still be reported.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:mp_init\nleak:iconv_open\nleak:__gconv_lookup_cache\n";
+}
+
 namespace varnelo::firebird::test {
 
 EmbeddedDatabase::EmbeddedDatabase(const QString& name, const QString& charset)
