@@ -309,7 +309,7 @@ void DemoGenerator::makeSellers()
         const QString first = kSellerFirst.at(m_sellers.size() % kSellerFirst.size());
         const QString name = first + u' ' + pickText(g, kSurnames);
         // Some names carry a region after " - ", which the routing page cuts off.
-        s.nome = (g.chance(40) ? name + QStringLiteral(" - ") + QString::fromUtf8(kCities[g.below(kCityCount)].nome) : name).left(50);
+        s.nome = (g.chance(40) || codigo == 101 ? name + QStringLiteral(" - ") + QString::fromUtf8(kCities[g.below(kCityCount)].nome) : name).left(50);
         s.funcao = funcao;
         s.codFornecedor = 500 + codigo;
         s.ativo = ativo ? QStringLiteral("SIM") : QStringLiteral("NÃO");
