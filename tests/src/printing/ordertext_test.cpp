@@ -455,3 +455,46 @@ TEST_F(CheckingCopy, TaxMarkerOnlyWhenTheObservationsHoldIt)
     PrintOrderText(printer, rows, a);
     EXPECT_TRUE(output().contains(QByteArray("\r\n Forma de Pgto : 30/60DP\x1B\x46")));
 }
+
+TEST_F(CheckingCopy, LinesRunFromRow12To55AndTheTotalsFollowTheLastPage)
+{
+    // 45 lines: 44 on rows 12-55 of page 1, one on row 12 of page 2; the totals follow row 13.
+    std::vector<OrderPrintRow> rows;
+    for (int n = 0; n < 45; ++n)
+        rows.push_back(item(n + 1, n + 1, "CAMARA", "B", "5", 1, 2, 2));
+    OrderTextArgs a = loadingArgs();
+    a.ReportType = 0;
+    PrintOrderText(printer, rows, a);
+    const QList<QByteArray> got = pages(output());
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(got[0].contains("Pag.: 1"));
+    EXPECT_TRUE(got[0].contains("0000044"));
+    EXPECT_FALSE(got[0].contains("0000045"));
+    EXPECT_FALSE(got[0].contains("Total Geral"));
+    // Page 1 ends with the rule on row 56 at normal pitch.
+    EXPECT_TRUE(got[0].endsWith(QByteArray("\x12\r\n ") + QByteArray(79, '-')));
+    EXPECT_TRUE(got[1].contains("Pag.: 2"));
+    const qsizetype line = got[1].indexOf("0000045");
+    const qsizetype totals = got[1].indexOf("Total Normal: ");
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(got[1].mid(line, totals - line).count("\r\n"), 2);  // row 12 -> row 14
+    EXPECT_TRUE(got[1].contains(QByteArray("Total Varejo  : ") + sp(8) + "90,00"));
+    EXPECT_TRUE(got[1].contains(QByteArray("\r\n     45") + sp(18) + "Total Geral   : "));
+}
+
+TEST_F(LoadingCopy, DeliveryTwoCopiesBothStartAtPageOne)
+{
+    OrderTextArgs a = loadingArgs();
+    a.Delivery = true;
+    a.TwoCopies = true;
+    std::vector<OrderPrintRow> rows = bikeOrder();
+    rows.push_back(item(800, 800, "PNEU 90/90-18", "M", "1", 1, 50, 50));
+    PrintOrderText(printer, rows, a);
+    const QList<QByteArray> got = pages(output());
+    ASSERT_EQ(got.size(), 2);
+    for (const QByteArray& page : got) {
+        EXPECT_TRUE(page.contains("PEDIDO POR CLIENTE/VENDEDOR - VELDRA"));
+        EXPECT_TRUE(page.contains("Pag.: 1"));
+        EXPECT_TRUE(page.contains("PNEU 26X1.95") && page.contains("PNEU 90/90-18"));  // no family split
+    }
+}

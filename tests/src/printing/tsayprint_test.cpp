@@ -230,6 +230,24 @@ TEST_F(SayPrintTest, PauseAskedAndCancelledOrContinued)
     printer.Close();
 }
 
+TEST_F(SayPrintTest, PauseHideOnlyWaitsAndKeepsTheLastAction)
+{
+    std::vector<TActPrnDef> seen;
+    printer.setLinesStarEvent(1);
+    printer.setDelayPauseHide(3);
+    printer.OnExecutePrn = [&](TActPrnDef& action) {
+        seen.push_back(action);
+        action = prPauseHide;
+    };
+    printer.Open();
+    for (int r = 1; r <= 3; ++r)
+        printer.Say(r, 1, QStringLiteral("x"));
+    printer.Close();
+    // Raised before the second and third lines; the first call sees the initial prCancel.
+    EXPECT_EQ(seen, (std::vector<TActPrnDef>{prCancel, prPauseHide}));
+    EXPECT_EQ(output(), B("\x1B\x40\r\n x\r\n x\r\n x"));
+}
+
 TEST_F(SayPrintTest, AutoDelaySuppressesTheLineEvent)
 {
     int raised = 0;
