@@ -80,6 +80,15 @@ void PrintExchangeSlip(TSayPrint& Printer, int Scope, int PrinterType, const QSt
     }
 }
 
+PrintOutcome PrintOrderAndExchanges(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
+                                    const PrinterChoice& Choice, const OrderPrintOptions& Options)
+{
+    DocumentScope command(Printer);
+    const PrintOutcome outcome = PrintOrder(Printer, Database, Transaction, Choice, Options);
+    PrintExchangeSlip(Printer, 0, 0, QString::number(Options.OrderNumber), Database, {}, Options.Now);
+    return outcome;
+}
+
 QString SellerNameOf(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int SellerCode)
 {
     db::TInfoIBQuery q(&Database, &Transaction);

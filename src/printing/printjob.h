@@ -63,6 +63,13 @@ using PageSlipPrinter = std::function<void(const std::vector<ExchangeRow>& rows,
 void PrintExchangeSlip(TSayPrint& Printer, int Scope, int PrinterType, const QString& OrderNumber,
                        db::TInfoIBDatabase& Database, const PageSlipPrinter& PagePrinter = {}, const QDateTime& Now = {});
 
+// "Imprimir Individual" on a dot-matrix printer: the order (PrintOrder), then its exchange slip,
+// which is looked for also when the order was not found. Both stay in one document, so a file
+// output keeps the order's copies and the slip. The print dialog brackets "Imprimir Lista" the
+// same way with a DocumentScope around the whole walk.
+PrintOutcome PrintOrderAndExchanges(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
+                                    const PrinterChoice& Choice, const OrderPrintOptions& Options);
+
 // "Parciais": which route reports are printed.
 enum class RoutePartials { All = 0, Separation = 1, Clients = 2 };
 

@@ -148,10 +148,9 @@ int main(int argc, char** argv)
             o.ByAddress = p.isSet(QStringLiteral("by-address"));
             o.CentreName = centre;
             o.UserName = user;
-            const PrintOutcome r = PrintOrder(printer, database, transaction, choice, o);
+            const PrintOutcome r = PrintOrderAndExchanges(printer, database, transaction, choice, o);
             if (!r.Printed)
                 return fail(1, r.Message);
-            PrintExchangeSlip(printer, 0, 0, QString::number(number), database);
             return 0;
         }
 

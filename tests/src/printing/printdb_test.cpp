@@ -234,10 +234,15 @@ TEST_F(PrintDbTest, PrintOrderPrintsThenMovesAptoToImpressoAndCountsEveryPrint)
     EXPECT_EQ(missing.Message, QStringLiteral("Pedido não encontrado: 777"));
     EXPECT_FALSE(QFile::exists(file));
 
-    // The exchange slip goes after the order.
-    PrintExchangeSlip(printer, 0, 0, QStringLiteral("9001"), *conn);
-    EXPECT_TRUE(test::readFile(file).contains("TROCA DE MERCADORIA"));
-    EXPECT_TRUE(test::readFile(file).contains("Pedido : 202612201030150007/9001"));
+    // "Imprimir Individual": the exchange slip goes after the order, in the same file.
+    o.OrderNumber = 9001;
+    EXPECT_TRUE(PrintOrderAndExchanges(printer, *conn, tr, {10, file}, o).Printed);
+    const QByteArray both = test::readFile(file);
+    const qsizetype order = both.indexOf("CARREGAMENTO");
+    const qsizetype slip = both.indexOf("TROCA DE MERCADORIA");
+    EXPECT_TRUE(order >= 0 && slip > order) << order << " " << slip;
+    EXPECT_TRUE(both.contains("Pedido : 202612201030150007/9001"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")), QStringLiteral("3"));
 }
 
 TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile)
