@@ -11,6 +11,32 @@ bool isNameChar(QChar c)
 
 } // namespace
 
+qsizetype NamedParameters::alternativeLiteralEnd(QStringView text, qsizetype i)
+{
+    // q'<open>...<close>' with the closing partner of ( [ { < or the same character.
+    const qsizetype n = text.size();
+    if (i + 2 >= n || (text[i] != QLatin1Char('q') && text[i] != QLatin1Char('Q')) || text[i + 1] != QLatin1Char('\''))
+        return -1;
+    if (i > 0 && (text[i - 1].isLetterOrNumber() || text[i - 1] == QLatin1Char('_') || text[i - 1] == QLatin1Char('$')))
+        return -1;
+    const QChar open = text[i + 2];
+    if (open.isSpace())
+        return -1;
+    QChar close = open;
+    if (open == QLatin1Char('('))
+        close = QLatin1Char(')');
+    else if (open == QLatin1Char('['))
+        close = QLatin1Char(']');
+    else if (open == QLatin1Char('{'))
+        close = QLatin1Char('}');
+    else if (open == QLatin1Char('<'))
+        close = QLatin1Char('>');
+    for (qsizetype j = i + 3; j + 1 < n; ++j)
+        if (text[j] == close && text[j + 1] == QLatin1Char('\''))
+            return j + 2;
+    return n;
+}
+
 int NamedParameters::indexOf(const QString& name) const
 {
     for (int i = 0; i < names.size(); ++i)
@@ -42,7 +68,10 @@ NamedParameters NamedParameters::parse(const QString& text)
     };
     while (i < n) {
         const QChar c = text[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (const qsizetype qEnd = alternativeLiteralEnd(text, i); qEnd >= 0) {
+            result.sql += QStringView(text).mid(i, qEnd - i);
+            i = qEnd;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             copyQuoted(c);
         } else if (c == QLatin1Char('-') && i + 1 < n && text[i + 1] == QLatin1Char('-')) {
             const qsizetype end = text.indexOf(QLatin1Char('\n'), i);

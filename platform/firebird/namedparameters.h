@@ -2,7 +2,7 @@
 // Rewrites ":NAME" parameters of a SQL text into the positional "?" ones the server takes.
 //
 // A parameter is a colon followed by a letter, digit, "_" or "$" and further such characters.
-// Nothing is rewritten inside quoted literals ('it''s :x'), quoted identifiers ("A:B"), line
+// Nothing is rewritten inside quoted literals ('it''s :x', q'{it's :x}'), quoted identifiers ("A:B"), line
 // comments (-- ... end of line) or block comments (/* ... */). A name may occur several times:
 // each occurrence becomes its own "?" and all of them bind the same value. Names are compared
 // without regard to case. A bare "?" in the text is kept as an unnamed positional parameter.
@@ -25,6 +25,8 @@ struct NamedParameters {
     int indexOf(const QString& name) const;
 
     static NamedParameters parse(const QString& sql);
+    // End (one past the closing quote) of a q'...' literal starting at i, or -1 if none starts there.
+    static qsizetype alternativeLiteralEnd(QStringView text, qsizetype i);
 };
 
 } // namespace varnelo::firebird

@@ -2,6 +2,7 @@
 
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/databaseerror.h"
+#include "platform/firebird/namedparameters.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
@@ -68,7 +69,9 @@ std::vector<SqlScript::Item> SqlScript::split(const QString& script)
     };
     while (i < n) {
         const QChar c = script[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        if (const qsizetype qEnd = NamedParameters::alternativeLiteralEnd(script, i); qEnd >= 0) {
+            i = qEnd;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             ++i;
             while (i < n) {
                 if (script[i] == c) {

@@ -147,9 +147,15 @@ void Statement::prepare(const QString& sql, bool namedParameters)
         throw;
     }
     if (s.parameters.positions.size() != s.inInfo.size()) {
-        // The server counts parameters the text scan did not see (or the reverse); positional
-        // binding still works, names only where the scan matched.
-        s.parameters.positions.assign(s.inInfo.size(), -1);
+        // The text scan and the server disagree on where the parameters are: binding by name
+        // could put values in the wrong places, so refuse the statement.
+        const QString message = QStringLiteral("O comando tem %1 parâmetros para o servidor e %2 no texto.")
+                                    .arg(s.inInfo.size())
+                                    .arg(s.parameters.positions.size());
+        s.release();
+        s.inInfo.clear();
+        s.outInfo.clear();
+        throw Error(message, operation, sql);
     }
     s.values.assign(s.inInfo.size(), QVariant());
 }

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"x_1$a", "2b"}, {0, 1}},
         RewriteCase{"lonelyColonKept", "select a : b, ': ' from t", "select a : b, ': ' from t", {}, {}},
         RewriteCase{"unterminatedLiteral", "select 'abc :x", "select 'abc :x", {}, {}},
+        RewriteCase{"alternativeQuoting", "select q'{it's :no}', Q'!:no!', :yes from t",
+                    "select q'{it's :no}', Q'!:no!', ? from t", {"yes"}, {0}},
+        RewriteCase{"qAsName", "select :q, q from t where q = :x", "select ?, q from t where q = ?", {"q", "x"}, {0, 1}},
         RewriteCase{"accentedName", "select :ação from t", "select ? from t", {QStringLiteral("ação")}, {0}}),
     [](const ::testing::TestParamInfo<RewriteCase>& p) { return std::string(p.param.name); });
 

@@ -275,6 +275,18 @@ TEST_F(StatementTest, MisuseIsReportedNotCrashed)
     EXPECT_THROW(empty.execute(), varnelo::Error);
 }
 
+TEST_F(StatementTest, AlternativeQuotingHidesColonsFromTheRewrite)
+{
+    Transaction t(db.attachment());
+    t.start();
+    Statement s(t, QStringLiteral("select q'{it's :x}' || cast(:y as varchar(5)) from rdb$database"));
+    EXPECT_EQ(s.parameterNames(), QStringList{QStringLiteral("y")});
+    s.setParameter(QStringLiteral("y"), QStringLiteral("!"));
+    s.openCursor();
+    ASSERT_TRUE(s.fetch());
+    EXPECT_EQ(s.value(0).toString(), QStringLiteral("it's :x!"));
+}
+
 TEST_F(StatementTest, PreparesWithoutARunningTransaction)
 {
     Transaction t(db.attachment());
