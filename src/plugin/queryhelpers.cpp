@@ -9,12 +9,16 @@ namespace varnelo::session {
 namespace {
 
 // Runs `sql` on a temporary connection and hands the first column of the first row to `read`.
-template <class Read> auto firstValue(const db::TInfoIBDatabase& connection, const QString& sql, Read read) {
+template <class Read>
+auto firstValue(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params,
+                Read read) {
     db::TemporaryConnection tmp(connection);
     db::TInfoIBQuery& query = tmp.query();
     tmp.transaction().setActive(false);
     tmp.transaction().setActive(true);
     query.setSQL(sql);
+    for (const auto& [name, value] : params)
+        query.ParamByName(name).setValue(value);
     query.OpenSQL();
     const dataset::TField* field = query.fieldCount() > 0 ? query.fields(0) : nullptr;
     if (!field || query.isEmpty()) {
@@ -31,16 +35,18 @@ bool isIdentifier(const QString& name) {
 
 } // namespace
 
-double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql) {
-    return firstValue(connection, sql, [](const dataset::TField* f) { return f ? f->asFloat() : 0.0; });
+double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params) {
+    return firstValue(connection, sql, params,
+                      [](const dataset::TField* f) { return f ? f->asFloat() : 0.0; });
 }
 
-int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql) {
-    return firstValue(connection, sql, [](const dataset::TField* f) { return f ? int(f->asInteger()) : 0; });
+int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params) {
+    return firstValue(connection, sql, params,
+                      [](const dataset::TField* f) { return f ? int(f->asInteger()) : 0; });
 }
 
-QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql) {
-    return firstValue(connection, sql,
+QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params) {
+    return firstValue(connection, sql, params,
                       [](const dataset::TField* f) { return f ? f->asString() : QString(); });
 }
 

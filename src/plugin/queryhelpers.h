@@ -3,13 +3,17 @@
 //
 // The one-value queries open a temporary connection cloned from `connection` (so they never
 // disturb the caller's transaction), run `sql` through OpenSQL, read the first column of the
-// first row and release everything. Database errors propagate (firebird::DatabaseError in direct
-// mode, the gateway's errors in multi-tier mode).
+// first row and release everything. Values typed by the user travel as `params`: name (without the
+// colon) and value of each ":NAME" of `sql`, bound, never written into the text by this code.
+// Database errors propagate (firebird::DatabaseError in direct mode, the gateway's errors in
+// multi-tier mode); a name the statement does not have throws varnelo::Error.
 
 #include "platform/dataset/tclientdataset.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 namespace varnelo::db {
 class TInfoIBDatabase;
@@ -17,12 +21,15 @@ class TInfoIBDatabase;
 
 namespace varnelo::session {
 
+using QueryParams = QList<QPair<QString, QVariant>>;
+
 // 0 when the value is null or there is no row.
-double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql);
+double QueryFloat(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params = {});
 // 0 when the value is null or there is no row; a value beyond 32 bits throws the dataset's error.
-int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql);
+int QueryInteger(const db::TInfoIBDatabase& connection, const QString& sql, const QueryParams& params = {});
 // Empty when the value is null or there is no row; otherwise the field's text (TField::asString).
-QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql);
+QString QueryString(const db::TInfoIBDatabase& connection, const QString& sql,
+                    const QueryParams& params = {});
 
 // The column type for a CREATE TABLE statement: "INTEGER" for the integer types, "DOUBLE
 // PRECISION" for float and currency, "DATE", "TIME", "TIMESTAMP", "BLOB" for the blob types,

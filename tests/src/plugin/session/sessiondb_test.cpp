@@ -91,7 +91,7 @@ TEST_F(SessionDbTest, OneValueQueries) {
     exec(*conn, "insert into um_valor values (1, 'PRIMEIRO', 10.25, '2026-12-23')");
     exec(*conn, "insert into um_valor values (2, null, null, null)");
 
-    EXPECT_EQ(QueryInteger(*conn, "select count(*) from um_valor"), 2);
+    EXPECT_EQ(QueryInteger(*conn, "select count(*) from um_valor where id < 3"), 2);
     EXPECT_DOUBLE_EQ(QueryFloat(*conn, "select valor from um_valor where id = 1"), 10.25);
     EXPECT_EQ(QueryString(*conn, "select nome from um_valor where id = 1"), "PRIMEIRO");
     EXPECT_EQ(QueryString(*conn, "select id from um_valor where id = 1"), "1");
@@ -100,6 +100,17 @@ TEST_F(SessionDbTest, OneValueQueries) {
     EXPECT_EQ(QueryInteger(*conn, "select id from um_valor where id = 99"), 0);
     EXPECT_EQ(QueryString(*conn, "select nome from um_valor where id = 2"), "");
     EXPECT_EQ(QueryString(*conn, "select nome from um_valor where id = 99"), "");
+    // values typed by the user are bound
+    exec(*conn, "insert into um_valor (id, nome) values (3, 'D''ÁVILA')");
+    EXPECT_EQ(QueryInteger(*conn, "select id from um_valor where nome = :xnome",
+                           {{"xnome", QString::fromUtf8("D'ÁVILA")}}),
+              3);
+    EXPECT_EQ(QueryString(*conn, "select nome from um_valor where id = :xid", {{"XID", 3}}),
+              QString::fromUtf8("D'ÁVILA"));
+    EXPECT_EQ(
+        QueryInteger(*conn, "select count(*) from um_valor where nome = :xnome", {{"xnome", "x' or '1'='1"}}),
+        0);
+    EXPECT_THROW(QueryInteger(*conn, "select count(*) from um_valor", {{"xnada", 1}}), varnelo::Error);
     // the caller's connection is not disturbed and errors propagate
     EXPECT_TRUE(conn->Connected());
     EXPECT_THROW(QueryInteger(*conn, "select count(*) from tabela_inexistente"), firebird::DatabaseError);
