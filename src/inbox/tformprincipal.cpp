@@ -8,11 +8,15 @@
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/inbox/tinfocddbcombobox.h"
+#include "src/inbox/formgridcolumns.h"
 #include "src/plugin/appexceptionhandler.h"
+#include "src/plugin/fieldlist.h"
+#include "src/plugin/gridtools.h"
 #include "ui_tformprincipal.h"
 
 #include <QCloseEvent>
 #include <QTabBar>
+#include <QTableView>
 
 namespace varnelo::inbox {
 
@@ -136,6 +140,31 @@ void TFormPrincipal::runPedidosSemItens()
     m_Qry_Geral->setSQL(QStringLiteral("execute procedure pedidos_sem_itens"));
     m_Qry_Geral->ExecSQL();
     m_Tr_Geral->CommitWork();
+}
+
+void TFormPrincipal::styleGridTitles()
+{
+    for (QTableView* grid : findChildren<QTableView*>()) {
+        FormGridColumns columns(grid, objectName());
+        session::StyleGridTitles(columns);
+    }
+}
+
+void TFormPrincipal::fillFieldChooser()
+{
+    QList<session::FieldListEntry> entries;
+    session::FillFieldList(*m_Qry_Pedidos, entries, false);
+    m_ui->CCampos->clear();
+    for (const auto& e : entries)
+        m_ui->CCampos->addItem(e.text, e.field ? e.field->fieldName() : QString());
+    if (m_ui->CCampos->count() > 0)
+        m_ui->CCampos->setCurrentIndex(0);
+}
+
+void TFormPrincipal::applyOrderGridVisibility()
+{
+    FormGridColumns columns(m_ui->Grade1, objectName());
+    session::ApplyGridColumnVisibility(columns);
 }
 
 void TFormPrincipal::showInHost()

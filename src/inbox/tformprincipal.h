@@ -79,6 +79,12 @@ public:
     void resetSearchKinds();
     // "execute procedure pedidos_sem_itens" on AIBZav through Qry_Geral / Tr_Geral.
     void runPedidosSemItens();
+    // Every grid of the window gets the common title style.
+    void styleGridTitles();
+    // CCampos: the display labels of the fields of Qry_Pedidos, the first one selected.
+    void fillFieldChooser();
+    // The stored column visibility of Grade1.
+    void applyOrderGridVisibility();
     // Shows the window filling the host's window (maximised when it has no parent).
     void showInHost();
 

@@ -7,6 +7,7 @@
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
 #include "src/plugin/hostsettings.h"
+#include "src/plugin/secretmasking.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -71,10 +72,10 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, const StartupArgs& args)
         {"SelectionList", {}},
         // The order query in direct mode: with the order-list issue.
         {"LoadOrders", {}},
-        // Title style, field chooser, column visibility and report exports: with the grid.
-        {"GridTitles", {}},
-        {"FieldChooser", {}},
-        {"ColumnVisibility", {}},
+        {"GridTitles", [form] { form->styleGridTitles(); }},
+        {"FieldChooser", [form] { form->fillFieldChooser(); }},
+        {"ColumnVisibility", [form] { form->applyOrderGridVisibility(); }},
+        // The export filters of frxReport2: with the report engine.
         {"ReportExports", {}},
         // Scheduled e-mail reports of group 1: with the integrations issue.
         {"EmailReports", {}},
@@ -123,7 +124,11 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
                 s.run();
         }
     } catch (const std::exception& e) {
-        out.information(messageOf(e));
+        // The session's password never reaches the screen, whatever the failing layer put in its text.
+        QStringList secrets;
+        if (!args.password.isEmpty())
+            secrets << args.password;
+        out.information(session::maskSecrets(messageOf(e), secrets));
     } catch (...) {
         out.information(QStringLiteral("Erro desconhecido ao abrir o módulo"));
     }

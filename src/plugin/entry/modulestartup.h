@@ -4,8 +4,8 @@
 // newest window.
 //
 // Errors: a step that throws ends the sequence there: the remaining steps (showing the window
-// included) are skipped, the error's message is shown in an information box and run() returns
-// normally with the window left hidden. Nothing escapes run().
+// included) are skipped, the error's message (passwords masked) is shown in an information box and
+// run() returns normally with the window left hidden. Nothing escapes run().
 
 #include "platform/win/hoststring.h"
 

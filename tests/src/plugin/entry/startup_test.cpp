@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using varnelo::inbox::TFormPrincipal;
@@ -113,6 +115,8 @@ TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
     EXPECT_EQ(centres->currentText(), QStringLiteral("VELDRA"));
     auto* status = form->findChild<varnelo::ui::CheckGroup*>("CStatus");
     EXPECT_EQ(status->checkedItems().size(), 11);
+    for (const char* grid : {"Grade1", "Grade4"}) // the common title style
+        EXPECT_TRUE(form->findChild<QTableView*>(grid)->horizontalHeader()->styleSheet().contains("#567db0")) << grid;
     auto* kinds = form->findChild<QComboBox*>("CTipos");
     EXPECT_EQ(kinds->count(), 5);
     EXPECT_EQ(kinds->currentText(), QStringLiteral("TODOS"));
@@ -139,6 +143,17 @@ TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden)
     EXPECT_EQ(prompts.shown()[0].kind, varnelo::ui::ScriptedPrompts::Kind::Information);
     EXPECT_TRUE(prompts.shown()[0].text.contains("existe.fdb")) << prompts.shown()[0].text.toStdString();
     EXPECT_EQ(g_tokens.size(), 1u); // the call-back came before the failing step
+}
+
+TEST_F(Startup, TheStartUpMessageNeverShowsThePassword)
+{
+    const QString secret = QStringLiteral("Senha-Secreta-77");
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, env->path("sem/" + secret + ".fdb"),
+                            env->demo().user, secret);
+    ASSERT_EQ(prompts.informations().size(), 1);
+    const QString shown = prompts.informations().first();
+    EXPECT_FALSE(shown.contains(secret)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("****.fdb")) << shown.toStdString();
 }
 
 TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)

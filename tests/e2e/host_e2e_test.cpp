@@ -1,0 +1,103 @@
+#include "schema/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HostProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir();
+        varnelo::schema::DemoOptions o;
+        o.orders = 15;
+        o.otherCentreOrders = 4;
+        o.linesPerOrder = 3;
+        o.centres = 3;
+        demo = new varnelo::schema::DemoSet(varnelo::schema::createDemoSet(dir->filePath("db"), o));
+    }
+    static void TearDownTestSuite()
+    {
+        delete demo;
+        delete dir;
+    }
+
+    void writeSettings(const QString& support)
+    {
+        QDir().mkpath(dir->filePath("drive_c/Zav/Bin"));
+        QFile ini(dir->filePath("drive_c/Zav/Bin/Zav.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=%1\r\nWebServerActive=0\r\n")
+                      .arg(support)
+                      .toLatin1());
+    }
+
+    // Runs the host with a screenshot; returns its exit code.
+    int runHost(const QString& shot)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ZAV_DRIVE_C", dir->filePath("drive_c"));
+        env.insert("ZAV_HOST_DIR", dir->filePath("bin"));
+        env.insert("ZAV_TEST_SENHA", demo->password);
+        p.setProcessEnvironment(env);
+        p.start(VARNELO_TEST_HOST, {"--plugin", VARNELO_TEST_PLUGIN, "--database", demo->centres[0].database,
+                                    "--user", demo->user, "--password-env", "ZAV_TEST_SENHA", "--token", "4242",
+                                    "--screenshot", shot});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    static QTemporaryDir* dir;
+    static varnelo::schema::DemoSet* demo;
+    QString out;
+    QString err;
+};
+QTemporaryDir* HostProgram::dir = nullptr;
+varnelo::schema::DemoSet* HostProgram::demo = nullptr;
+
+} // namespace
+
+TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
+{
+    writeSettings(demo->supportDatabase);
+    const QString shot = dir->filePath("modulo.png");
+    EXPECT_EQ(runHost(shot), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("SetLibOpen: 4242")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Módulo aberto.")) << out.toStdString();
+    EXPECT_FALSE(err.contains("Mensagem do módulo")) << err.toStdString();
+    for (const char* table : {"seg00.data", "seg05.data", "seg07.data", "seg09.data"})
+        EXPECT_TRUE(QFile::exists(dir->filePath(QStringLiteral("bin/TempData/") + table))) << table;
+
+    QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 800);
+    EXPECT_GE(image.height(), 600);
+    QSet<QRgb> colours; // a real window, not a blank area
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+}
+
+TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
+{
+    writeSettings(dir->filePath("db/nao-existe.fdb")); // the support connection fails
+    const QString shot = dir->filePath("falha.png");
+    EXPECT_EQ(runHost(shot), 1) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("SetLibOpen: 4242")) << out.toStdString(); // came before the failing step
+    EXPECT_TRUE(out.contains("O módulo não abriu.")) << out.toStdString();
+    EXPECT_TRUE(err.contains("Mensagem do módulo:")) << err.toStdString();
+    EXPECT_TRUE(err.contains("nao-existe.fdb")) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir->filePath("falha-dialog-1.png")));
+}
