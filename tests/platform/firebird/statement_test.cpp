@@ -287,6 +287,27 @@ TEST_F(StatementTest, AlternativeQuotingHidesColonsFromTheRewrite)
     EXPECT_EQ(s.value(0).toString(), QStringLiteral("it's :x!"));
 }
 
+TEST_F(StatementTest, OptionalFilterParameterTakesAnyValueOrNull)
+{
+    // "? is null" gives the server no type for the parameter; every value must still go through.
+    Transaction t(db.attachment());
+    t.start();
+    t.executeImmediate(QStringLiteral("insert into all_types (id, v40) values (1, 'a')"));
+    t.executeImmediate(QStringLiteral("insert into all_types (id, v40) values (2, 'b')"));
+    Statement s(t, QStringLiteral("select count(*) from all_types where :v is null or v40 = :v"));
+    auto rows = [&](const QVariant& v) {
+        s.setParameter(QStringLiteral("v"), v);
+        s.openCursor();
+        EXPECT_TRUE(s.fetch());
+        const int n = s.value(0).toInt();
+        s.closeCursor();
+        return n;
+    };
+    EXPECT_EQ(rows(QVariant()), 2);
+    EXPECT_EQ(rows(QStringLiteral("a")), 1);
+    EXPECT_EQ(rows(QStringLiteral("zz")), 0);
+}
+
 TEST_F(StatementTest, PreparesWithoutARunningTransaction)
 {
     Transaction t(db.attachment());
