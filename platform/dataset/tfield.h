@@ -88,9 +88,10 @@ public:
     std::uint16_t attributes() const { return m_attributes; }
     void setAttributes(std::uint16_t a) { m_attributes = a; }
 
-    // Field properties of a loaded packet that the dataset keeps verbatim (in their stored order) so
-    // that saving rewrites them unchanged; properties the field models itself (WIDTH, DECIMALS,
-    // SUBTYPE, ORIGIN) are kept here too and re-encoded from the field's current values on save.
+    // Field properties of a loaded packet, kept verbatim in their stored order so that saving
+    // rewrites them unchanged. Type, size, precision and scale cannot change after loading, so
+    // WIDTH, DECIMALS and SUBTYPE stay valid; ORIGIN is rewritten when setOrigin() changed it.
+    // A field defined in code starts with none and gets the usual ones on save.
     const QList<PacketProperty>& packetProperties() const { return m_properties; }
     void setPacketProperties(const QList<PacketProperty>& props) { m_properties = props; }
 
