@@ -1,5 +1,7 @@
 #include "src/plugin/fieldlist.h"
 
+#include <QComboBox>
+
 namespace varnelo::session {
 
 void FillFieldList(const dataset::TClientDataSet& query, QList<FieldListEntry>& list, bool useFieldNames) {
@@ -10,6 +12,20 @@ void FillFieldList(const dataset::TClientDataSet& query, QList<FieldListEntry>& 
         dataset::TField* field = query.fields(i);
         list.append(FieldListEntry{useFieldNames ? field->fieldName() : field->displayLabel(), field});
     }
+}
+
+void FillFieldList(const dataset::TClientDataSet& query, QComboBox& box, bool useFieldNames, int fieldRole) {
+    QList<FieldListEntry> entries;
+    FillFieldList(query, entries, useFieldNames);
+    box.clear();
+    for (const FieldListEntry& entry : entries) {
+        box.addItem(entry.text);
+        box.setItemData(box.count() - 1, QVariant::fromValue(static_cast<void*>(entry.field)), fieldRole);
+    }
+}
+
+dataset::TField* fieldOfItem(const QComboBox& box, int index, int fieldRole) {
+    return static_cast<dataset::TField*>(box.itemData(index, fieldRole).value<void*>());
 }
 
 } // namespace varnelo::session

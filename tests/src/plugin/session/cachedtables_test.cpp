@@ -4,6 +4,7 @@
 #include "src/plugin/centrepermissions.h"
 #include "src/plugin/fieldlist.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -210,4 +211,19 @@ TEST_F(CachedTablesTest, FillFieldListByNameOrLabel) {
     EXPECT_EQ(list[0].text, "NOME");
     EXPECT_EQ(list[3].text, "troca_cliente");
     EXPECT_EQ(list[5].field, data->fields(5));
+}
+
+TEST_F(CachedTablesTest, FillFieldListIntoAComboBox) {
+    writeCentres(kCentres);
+    auto data = OpenCachedTable("seg07.data");
+    data->fieldByName("LIMITE_FAT_ENTRADA")->setDisplayLabel("Limite (dias)");
+    QComboBox box;
+    box.addItem("antigo");
+    FillFieldList(*data, box, false);
+    ASSERT_EQ(box.count(), 6);
+    EXPECT_EQ(box.itemText(4), "Limite (dias)");
+    EXPECT_EQ(fieldOfItem(box, 4), data->fieldByName("limite_fat_entrada"));
+    EXPECT_EQ(fieldOfItem(box, 0), data->fields(0));
+    box.addItem("sem campo");
+    EXPECT_EQ(fieldOfItem(box, 6), nullptr);
 }
