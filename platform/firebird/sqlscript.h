@@ -9,7 +9,8 @@
 // Running: each statement is executed without parameter rewriting. Statements run in one
 // transaction that is committed after every DDL statement (so later statements see the new
 // objects) and at the end; "COMMIT" and "ROLLBACK" lines of the script act on it, and isql
-// settings lines ("SET SQL DIALECT", "SET NAMES", "SET AUTODDL") are skipped. On the first
+// settings lines ("SET SQL DIALECT", "SET NAMES", "SET AUTODDL") are skipped; CREATE DATABASE
+// and CONNECT are not script lines here (use Attachment::create and attach). On the first
 // failure the transaction is rolled back and a DatabaseError is thrown whose operation names
 // the statement's number and first line in the script.
 
