@@ -95,6 +95,8 @@ public:
     void Say(int Row, int Col, const QString& Text);
     // The same for bytes already in the printer's character set (box drawing, bar codes).
     void Say(int Row, int Col, const QByteArray& Text);
+    // A literal is text (UTF-8 source), not bytes.
+    void Say(int Row, int Col, const char* Text) { Say(Row, Col, QString::fromUtf8(Text)); }
     void Condensed(bool On);
     void Bold(bool On);
     // Kind 0 form feed, kind 1 printer reset; any other kind is only stored.
