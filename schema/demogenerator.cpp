@@ -645,7 +645,10 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     for (const DemoLine& l : o.lines)
         o.mobile.append({l.codigo, l.nome, l.fabricante, l.tipo, l.cor, l.quantidade, l.valorUnitario});
     if (o.arquivoXml.isEmpty() && (index == 0 || g.chance(15))) {
-        const DemoProduct& p = m_products[g.below(m_baseProducts)];
+        int k = static_cast<int>(g.below(m_baseProducts));
+        for (int tries = 0; tries < m_baseProducts && usedCodes.contains(m_products[k].codigo); ++tries)
+            k = (k + 1) % m_baseProducts;
+        const DemoProduct& p = m_products[k];
         if (!usedCodes.contains(p.codigo))
             o.mobile.append({p.codigo, p.nome, p.fabricante, p.tipo, p.cor, g.range(1, 6), p.prices[0]});
     }
