@@ -66,6 +66,7 @@ struct FilterExpression::Node {
     std::unique_ptr<Node> left, right;
     Operand a, b;
     bool constant = false;
+    int depth = 1; // height of this subtree; bounded so that evaluation cannot exhaust the stack
 };
 
 namespace {
@@ -206,6 +207,27 @@ public:
     }
 
 private:
+    static constexpr int kMaxDepth = 256;
+
+    void checkDepth(Node& n) {
+        int l = n.left ? n.left->depth : 0;
+        int r = n.right ? n.right->depth : 0;
+        n.depth = 1 + (l > r ? l : r);
+        if (n.depth > kMaxDepth) {
+            syntax(QStringLiteral("expressão complexa demais"), m_lex.peek().pos);
+        }
+    }
+    // Guards the parser's own recursion (parentheses, NOT).
+    struct Nesting {
+        explicit Nesting(Parser& p) : m_p(p) {
+            if (++m_p.m_nesting > kMaxDepth) {
+                syntax(QStringLiteral("parênteses aninhados demais"), m_p.m_lex.peek().pos);
+            }
+        }
+        ~Nesting() { --m_p.m_nesting; }
+        Parser& m_p;
+    };
+
     std::unique_ptr<Node> parseOr() {
         auto left = parseAnd();
         while (m_lex.isKeyword("or")) {
@@ -214,6 +236,7 @@ private:
             n->kind = Node::Or;
             n->left = std::move(left);
             n->right = parseAnd();
+            checkDepth(*n);
             left = std::move(n);
         }
         return left;
@@ -226,22 +249,26 @@ private:
             n->kind = Node::And;
             n->left = std::move(left);
             n->right = parseUnary();
+            checkDepth(*n);
             left = std::move(n);
         }
         return left;
     }
     std::unique_ptr<Node> parseUnary() {
         if (m_lex.isKeyword("not")) {
+            Nesting guard(*this);
             m_lex.take();
             auto n = std::make_unique<Node>();
             n->kind = Node::Not;
             n->left = parseUnary();
+            checkDepth(*n);
             return n;
         }
         return parsePrimary();
     }
     std::unique_ptr<Node> parsePrimary() {
         if (m_lex.isSymbol("(")) {
+            Nesting guard(*this);
             m_lex.take();
             auto n = parseOr();
             if (!m_lex.isSymbol(")")) {
@@ -466,6 +493,7 @@ private:
     Lexer m_lex;
     const std::vector<TField*>& m_fields;
     const std::vector<Slot>& m_slots;
+    int m_nesting = 0;
 };
 
 bool holds(Op op, int c) {

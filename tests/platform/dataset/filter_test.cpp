@@ -126,6 +126,9 @@ TEST(Filter, ErrorsNameTheProblem) {
         {"codigo # 1", "#"},
         {"codigo = nome", "não podem ser comparados"},
     };
+    const QString deepParens = QString(5000, '(') + "codigo = 1" + QString(5000, ')');
+    const QString longChain = QString("codigo = 1 and ").repeated(3000) + "codigo = 1";
+    const QString manyNots = QString("not ").repeated(5000) + "ativo";
     for (const Case& c : cases) {
         TClientDataSet ds;
         fill(ds);
@@ -140,6 +143,18 @@ TEST(Filter, ErrorsNameTheProblem) {
         EXPECT_FALSE(ds.filtered());
         EXPECT_EQ(ds.recordCount(), 4);
     }
+    // Nesting that would exhaust the stack is refused instead.
+    for (const QString& text : {deepParens, longChain, manyNots}) {
+        TClientDataSet ds;
+        fill(ds);
+        ds.setFilter(text);
+        EXPECT_THROW(ds.setFiltered(true), DataSetError) << text.left(20).toStdString();
+    }
+    TClientDataSet ds;
+    fill(ds);
+    ds.setFilter(QString(100, '(') + "codigo = 1" + QString(100, ')') + QString(" or codigo = 2").repeated(100));
+    ds.setFiltered(true);
+    EXPECT_EQ(kept(ds), QList<int>({1, 2}));
 }
 
 TEST(Filter, OnOffAndChangeWhileFiltered) {
