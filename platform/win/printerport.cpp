@@ -3,6 +3,7 @@
 #include "platform/win/winpath.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpSocket>
 
 namespace varnelo::win {
@@ -125,8 +126,12 @@ void PrinterPort::open(const QString& name, OpenMode mode)
     QIODevice::OpenMode flags = QIODevice::WriteOnly;
     if (m_kind == Kind::Device) {
         m_target = lptDevicePath(lpt);
-        // A device is a stream: never truncate it, and pass every write on at once.
-        flags |= QIODevice::Append | QIODevice::Unbuffered;
+        // A device is a stream: it must exist (a missing port is an error, not a new file), it is
+        // never emptied, and every write is passed on at once. A regular file standing in for a
+        // port is appended to; a character device cannot seek, so it is opened plainly.
+        flags |= QIODevice::Unbuffered | QIODevice::ExistingOnly;
+        if (QFileInfo(m_target).isFile())
+            flags |= QIODevice::Append;
     } else {
         m_target = looksLikeWindowsPath(name) ? WinPath::toLocal(name) : name;
         flags |= mode == OpenMode::Append ? QIODevice::Append : QIODevice::Truncate;

@@ -141,6 +141,7 @@ TEST(PrinterPortDevice, EveryWriteReachesTheDeviceAndOpeningNeverEmptiesIt)
 {
     QTemporaryDir dir;
     const QString device = dir.filePath(QStringLiteral("lp2"));
+    QFile(device).open(QIODevice::WriteOnly);  // the port exists
     EnvGuard map("ZAV_LPT3", device);
     PrinterPort port;
     port.open(QStringLiteral("LPT3"));
@@ -162,6 +163,12 @@ TEST(PrinterPortDevice, FailuresNameThePortAndTheDevice)
     EXPECT_TRUE(openError.contains(QStringLiteral("\"LPT2\"")) && openError.contains(QStringLiteral("/nonexistent/usb/lp1")))
         << openError.toStdString();
     EXPECT_FALSE(port.isOpen());
+
+    // A missing device under an existing folder is not created as a file.
+    QTemporaryDir dir;
+    EnvGuard absent("ZAV_LPT5", dir.filePath(QStringLiteral("lp4")));
+    EXPECT_TRUE(errorOf([&] { port.open(QStringLiteral("LPT5")); }).contains(QStringLiteral("\"LPT5\"")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("lp4"))));
 
     EnvGuard full("ZAV_LPT4", QStringLiteral("/dev/full"));
     port.open(QStringLiteral("LPT4"));
