@@ -1,5 +1,6 @@
 #pragma once
-// A QApplication for widget tests, created once per test binary on first use.
+// A QApplication for widget tests, created once per test binary on first use and never destroyed
+// (tearing Qt down during static destruction at exit crashes).
 
 #include <QApplication>
 
@@ -10,8 +11,8 @@ inline QApplication& app()
     static int argc = 1;
     static char name[] = "ui-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
 }
 
 } // namespace varnelo::ui::test

@@ -74,7 +74,11 @@ TEST(TInfoCDDBComboBox, LoadItemsSelectsTheDefaultOrTheFirst)
 
 class TInfoCDDBComboBoxOnDemo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { env = new varnelo::test::ModuleEnvironment(); }
+    static void SetUpTestSuite()
+    {
+        varnelo::test::widgetApp(); // before the fixture's widgets
+        env = new varnelo::test::ModuleEnvironment();
+    }
     static void TearDownTestSuite() { delete env; }
     static varnelo::test::ModuleEnvironment* env;
 

@@ -17,13 +17,14 @@
 
 namespace varnelo::test {
 
+// Created once and never destroyed: tearing Qt down during static destruction at exit crashes.
 inline QApplication& widgetApp()
 {
     static int argc = 1;
     static char name[] = "module-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 class ModuleEnvironment {
@@ -36,7 +37,7 @@ public:
         options.orders = 20;
         options.otherCentreOrders = 5;
         options.linesPerOrder = 3;
-        options.centres = 3;
+        options.centres = 2;
         m_demo = schema::createDemoSet(path("db"), options);
         QDir().mkpath(driveC() + "/Zav/Bin");
         QDir().mkpath(hostDir());

@@ -42,7 +42,11 @@ const QStringList kSteps = {"CreateMainWindow", "StoreWindowHandle", "SetLibOpen
 
 class Startup : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { env = new varnelo::test::ModuleEnvironment(); }
+    static void SetUpTestSuite()
+    {
+        varnelo::test::widgetApp(); // before the fixture's widgets
+        env = new varnelo::test::ModuleEnvironment();
+    }
     static void TearDownTestSuite() { delete env; }
     static varnelo::test::ModuleEnvironment* env;
 
