@@ -1,5 +1,6 @@
 #include "host/gateway/gatewayserver.h"
 
+#include "host/gateway/attachmentpool.h"
 #include "host/gateway/errorpage.h"
 #include "host/gateway/statementrunner.h"
 #include "platform/firebird/databaseerror.h"
@@ -39,6 +40,7 @@ std::string safeForLog(const QString& s) {
 } // namespace
 
 struct GatewayServer::Impl {
+    AttachmentPool pool;
     httplib::Server server;
     std::thread thread;
     Logger logger;
@@ -108,7 +110,7 @@ GatewayServer::GatewayServer(GatewayConfig config, Logger logger)
             const QString connection = cfg->connectionFor(db);
             bool ok = false;
             if (!connection.isEmpty())
-                ok = StatementRunner(*cfg).login(connection, user, fieldText(req, "p"));
+                ok = StatementRunner(*cfg, impl->pool).login(connection, user, fieldText(req, "p"));
             res.set_content(ok ? "true" : "false", "text/plain");
         } catch (const BadRequest& e) {
             sendPage(res, e.status, e.message);
@@ -136,7 +138,7 @@ GatewayServer::GatewayServer(GatewayConfig config, Logger logger)
             const QString sql = fieldText(req, "q");
             if (sql.trimmed().isEmpty())
                 throw BadRequest{400, QStringLiteral("Requisição inválida: comando vazio")};
-            const StatementResult r = StatementRunner(*cfg).run(connection, user, fieldText(req, "p"), sql, z == "true");
+            const StatementResult r = StatementRunner(*cfg, impl->pool).run(connection, user, fieldText(req, "p"), sql, z == "true");
             res.status = 200;
             if (r.rows)
                 res.set_content(r.body.constData(), std::size_t(r.body.size()), "application/octet-stream");
@@ -207,6 +209,7 @@ void GatewayServer::stop() {
         m_impl->server.stop();
     if (m_impl->thread.joinable())
         m_impl->thread.join();
+    m_impl->pool.clear();
 }
 
 std::string GatewayServer::baseUrl() const {

@@ -1,5 +1,6 @@
 #include "host/gateway/statementrunner.h"
 
+#include "host/gateway/attachmentpool.h"
 #include "host/gateway/canceltimer.h"
 #include "host/gateway/gatewayconfig.h"
 #include "platform/dataset/tclientdataset.h"
@@ -41,23 +42,25 @@ QByteArray zlibCompress(const QByteArray& data) {
 }
 
 bool StatementRunner::login(const QString& connection, const QString& user, const QString& password) const {
-    firebird::Attachment att;
+    // Always a fresh login, so the answer is the server's own.
+    auto att = std::make_unique<firebird::Attachment>();
     try {
-        att.attach(connection, user, password, remoteOnly());
+        att->attach(connection, user, password, remoteOnly());
     } catch (const firebird::DatabaseError& e) {
         if (isLoginRefusal(e))
             return false;
         throw;
     }
-    att.detach();
+    m_pool.release(connection, user, password, std::move(att));
     return true;
 }
 
 StatementResult StatementRunner::run(const QString& connection, const QString& user, const QString& password,
                                      const QString& sql, bool compress) const {
-    firebird::Attachment att;
-    att.attach(connection, user, password, remoteOnly());
+    std::unique_ptr<firebird::Attachment> pooled = m_pool.acquire(connection, user, password, remoteOnly());
+    firebird::Attachment& att = *pooled;
     StatementResult result;
+    bool cancelled = false;
     {
         CancelTimer timer(att, m_config.statementTimeoutMs);
         firebird::Transaction tr(att);
@@ -82,8 +85,11 @@ StatementResult StatementRunner::run(const QString& connection, const QString& u
             st.execute();
             tr.commit();
         }
+        cancelled = timer.fired();
     }
-    att.detach();
+    // Reached only without an error; an attachment that failed is detached with `pooled`.
+    if (!cancelled)
+        m_pool.release(connection, user, password, std::move(pooled));
     return result;
 }
 

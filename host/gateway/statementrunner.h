@@ -1,7 +1,8 @@
 #pragma once
-// Runs one statement of a gateway request on its own server attachment, as the caller's user,
-// and commits it on its own. The server checks the user and password; the attachment is forced
-// through the remote provider, so no file is ever opened inside the gateway's process.
+// Runs one statement of a gateway request on a server attachment of the caller's user (taken
+// from the pool, or opened anew) and commits it on its own. The server checks the user and
+// password; attachments are forced through the remote provider, so no file is ever opened inside
+// the gateway's process.
 //
 // Errors: firebird::DatabaseError from the server (wrong password, SQL errors, cancelled after
 // the time limit); varnelo::Error when the result exceeds the row or byte caps.
@@ -12,6 +13,7 @@
 namespace varnelo::gateway {
 
 struct GatewayConfig;
+class AttachmentPool;
 
 struct StatementResult {
     bool rows = false;  // a select: `body` holds the data packet (compressed when asked)
@@ -20,7 +22,7 @@ struct StatementResult {
 
 class StatementRunner {
 public:
-    explicit StatementRunner(const GatewayConfig& config) : m_config(config) {}
+    StatementRunner(const GatewayConfig& config, AttachmentPool& pool) : m_config(config), m_pool(pool) {}
 
     // Checks the login by attaching; false when the server refuses the user or password.
     // Other failures (server down) throw firebird::DatabaseError.
@@ -31,6 +33,7 @@ public:
 
 private:
     const GatewayConfig& m_config;
+    AttachmentPool& m_pool;
 };
 
 // RFC 1950 stream of `data`; throws varnelo::Error when zlib fails.

@@ -1,0 +1,226 @@
+// The order list's statement (all filters on "TODOS", a date range that takes every header) over a
+// demo centre with N orders, opened through TInfoIBQuery:
+//   direct mode, against the server and embedded on a copy of the file,
+//   the bare fetch of the same statement through the Firebird layer (rows read, nothing converted),
+//   isql-fb running the statement with its output to /dev/null,
+//   multi-tier mode through the gateway on loopback, compressed and plain.
+// Prints the median of the runs and the ratios.
+//
+// Needs VARNELO_FB_HOST, VARNELO_FB_USER, VARNELO_FB_PASSWORD and VARNELO_FB_DATA (the private
+// server). The demo centre is built once in VARNELO_FB_DATA/bench-orderlist-N and reused.
+//
+// usage: bench_db_orderlist [orders=100000] [runs=5]
+
+#include "host/gateway/gatewayserver.h"
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "schema/schema.h"
+#include "src/db/tinfoibdatabase.h"
+#include "src/db/tinfoibquery.h"
+#include "src/db/tinfoibtransaction.h"
+#include "src/db/uihooks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace varnelo;
+
+namespace {
+
+const char* kOrderList = R"(SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.TIPO_PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE,
+ CLIENTES.CPF_CNPJ, CLIENTES.NOME_RAZAO, CLIENTES.UF, CLIENTES.CIDADE AS CIDADECLIENTE,
+ CLIENTES.TELEFONE_COMERCIAL AS TELEFONECLIENTE, PEDIDOS_PALM.TIPO_CLIENTE, PEDIDOS_PALM.CODIGO_VENDEDOR,
+ VENDEDORES.NOME, PEDIDOS_MESTRE.VEND_EXTRA, PEDIDOS_PALM.PGTO, PEDIDOS_PALM.TOTAL AS TOTAL_ESPERADO,
+ PEDIDOS_MESTRE.TOTAL AS TOTAL_REAL,
+ CAST((CASE WHEN EXISTS (SELECT 1 FROM PEDIDOS_PRODUTOS PP JOIN PRODUTOS PR ON PR.CODIGO = PP.CODIGO_REFERENCIA
+   WHERE PP.COD_PEDIDO = PEDIDOS_MESTRE.PEDIDO AND PR.FILO IN ('B', 'K')) THEN 1 ELSE 0 END) +
+  (CASE WHEN EXISTS (SELECT 1 FROM PEDIDOS_PRODUTOS PP JOIN PRODUTOS PR ON PR.CODIGO = PP.CODIGO_REFERENCIA
+   WHERE PP.COD_PEDIDO = PEDIDOS_MESTRE.PEDIDO AND PR.FILO IN ('M', 'O')) THEN 1 ELSE 0 END) AS INTEGER) AS QTD_FOLHAS,
+ PEDIDOS_MESTRE.NUMERO_NFE, CAST(PEDIDOS_PALM.OBS AS VARCHAR(3000)) AS OBS, CAST(NULL AS DATE) AS DATA_ABERTURA,
+ PEDIDOS_PALM.STATUS, PEDIDOS_PALM.CODDH, PEDIDOS_MESTRE.BAIXADO, CLIENTES.FLAG, VENDEDORES.TELEVENDAS,
+ PEDIDOS_PALM.LANCADO, PEDIDOS_PALM.CD, PEDIDOS_PALM.ARQUIVO_XML, PEDIDOS_PALM.LOTE_COMPLETO,
+ PEDIDOS_MESTRE.IMPCARREG, PEDIDOS_MESTRE.AUTORIZACAO,
+ COALESCE(PEDIDOS_MESTRE.RESERVA_ESTOQUE, 'NÃO') AS RESERVA_ESTOQUE
+FROM PEDIDOS_PALM, CLIENTES, VENDEDORES, PEDIDOS_MESTRE
+WHERE PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO
+ AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO AND PEDIDOS_MESTRE.DATA BETWEEN '01/01/2000' AND '12/31/2100'
+ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA)";
+
+class SilentHooks : public db::UiHooks {
+public:
+    void showWait(const QString&) override {}
+    void hideWait() override {}
+    void information(const QString&) override {}
+    void error(const QString& text) override { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Median seconds of `runs` calls; `rows` receives what the last call reported.
+double timeIt(int runs, const std::function<qint64()>& f, qint64& rows) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        rows = f();
+        t.push_back(double(timer.nsecsElapsed()) / 1e9);
+    }
+    return median(t);
+}
+
+qint64 openDirect(const QString& database, const QString& user, const QString& password, bool embedded) {
+    db::TInfoIBDatabase conn;
+    conn.setUseRegProps(false);
+    conn.setDatabaseName(database);
+    conn.setLogin(user, password);
+    if (embedded) {
+        firebird::AttachOptions o;
+        o.embeddedOnly = true;
+        conn.setAttachOptions(o);
+    }
+    db::TInfoIBTransaction tr(&conn);
+    db::TInfoIBQuery q(&conn, &tr);
+    tr.setActive(false);
+    tr.setActive(true);
+    q.setSQL(QString::fromUtf8(kOrderList));
+    q.OpenSQL();
+    return q.recordCount();
+}
+
+qint64 bareFetch(const QString& database, const QString& user, const QString& password, bool embedded) {
+    firebird::AttachOptions o;
+    o.embeddedOnly = embedded;
+    firebird::Attachment att;
+    att.attach(database, user, password, o);
+    firebird::Transaction tr(att);
+    tr.start();
+    firebird::Statement st(tr, QString::fromUtf8(kOrderList));
+    st.openCursor();
+    qint64 n = 0;
+    while (st.fetch())
+        ++n;
+    st.closeCursor();
+    tr.commit();
+    return n;
+}
+
+qint64 isql(const QString& sqlFile, const QString& database, const QString& user, const QString& password) {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QStringList args{"-q", "-user", user};
+    if (!password.isEmpty())
+        args << "-password" << password;
+    args << "-i" << sqlFile << database;
+    p.start("isql-fb", args);
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        std::fprintf(stderr, "isql-fb: %s\n", p.readAllStandardError().constData());
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int orders = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    SilentHooks hooks;
+    db::ScopedUiHooks scoped(hooks);
+
+    const schema::ServerTarget server = schema::ServerTarget::fromEnvironment();
+    const QString folder = server.dataFolder + QStringLiteral("/bench-orderlist-%1").arg(orders);
+    const QString file = folder + QStringLiteral("/veldra.fdb");
+    if (!QFileInfo::exists(file)) {
+        std::printf("building the demo centre with %d orders in %s ...\n", orders, qPrintable(folder));
+        std::fflush(stdout);
+        schema::DemoOptions o;
+        o.orders = orders;
+        o.otherCentreOrders = 10;
+        o.linesPerOrder = 2;
+        o.centres = 1;
+        schema::createDemoSet(server, folder, o);
+    }
+    const QString onServer = server.databaseString(file);
+
+    QTemporaryDir tmp;
+    const QString sqlFile = tmp.filePath("orderlist.sql");
+    {
+        QFile f(sqlFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(kOrderList) + ";\n");
+    }
+
+    std::printf("order list over %d orders, median of %d runs\n", orders, runs);
+    qint64 rows = 0;
+    const double directServer = timeIt(runs, [&] { return openDirect(onServer, server.user, server.password, false); }, rows);
+    std::printf("  rows: %lld\n", static_cast<long long>(rows));
+    const double bareServer = timeIt(runs, [&] { return bareFetch(onServer, server.user, server.password, false); }, rows);
+    const double isqlServer = timeIt(runs, [&] { return isql(sqlFile, onServer, server.user, server.password); }, rows);
+
+    // Embedded on a copy: the server keeps its own file.
+    const QString copy = tmp.filePath("veldra-copy.fdb");
+    QFile::copy(file, copy);
+    const double directEmbedded = timeIt(runs, [&] { return openDirect(copy, "SYSDBA", {}, true); }, rows);
+    const double bareEmbedded = timeIt(runs, [&] { return bareFetch(copy, "SYSDBA", {}, true); }, rows);
+    const double isqlEmbedded = timeIt(runs, [&] { return isql(sqlFile, copy, "SYSDBA", {}); }, rows);
+
+    gateway::GatewayConfig config;
+    config.port = 0;
+    config.threads = 4;
+    config.databases.insert("veldra", onServer);
+    gateway::GatewayServer gw(config, [](const std::string&) {});
+    gw.start();
+    const auto throughGateway = [&](bool compressed) {
+        const QString ini = tmp.filePath("Zav.ini");
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write("[General]\r\nWebServerActive=1\r\nURLBase=" + QByteArray::fromStdString(gw.baseUrl()) + "\r\n");
+        f.close();
+        db::TInfoIBDatabase conn;
+        conn.setHostSettings(std::make_shared<db::IniHostSettings>(ini));
+        conn.InfoMultiTierProps().Compressed = compressed;
+        conn.setDatabaseName("veldra");
+        conn.setLogin(server.user, server.password);
+        conn.open();
+        db::TInfoIBQuery q(&conn);
+        q.setSQL(QString::fromUtf8(kOrderList));
+        q.OpenSQL();
+        return qint64(q.recordCount());
+    };
+    const double gatewayZ = timeIt(runs, [&] { return throughGateway(true); }, rows);
+    const double gatewayPlain = timeIt(runs, [&] { return throughGateway(false); }, rows);
+    gw.stop();
+
+    std::printf("\n%-44s %9s\n", "path", "seconds");
+    std::printf("%-44s %9.3f\n", "direct, server (TInfoIBQuery.OpenSQL)", directServer);
+    std::printf("%-44s %9.3f\n", "bare fetch, server", bareServer);
+    std::printf("%-44s %9.3f\n", "isql-fb, server, output to /dev/null", isqlServer);
+    std::printf("%-44s %9.3f\n", "direct, embedded (TInfoIBQuery.OpenSQL)", directEmbedded);
+    std::printf("%-44s %9.3f\n", "bare fetch, embedded", bareEmbedded);
+    std::printf("%-44s %9.3f\n", "isql-fb, embedded, output to /dev/null", isqlEmbedded);
+    std::printf("%-44s %9.3f\n", "gateway on loopback, compressed", gatewayZ);
+    std::printf("%-44s %9.3f\n", "gateway on loopback, plain", gatewayPlain);
+    std::printf("\nratios\n");
+    std::printf("  direct / isql-fb        server %.2f   embedded %.2f\n", directServer / isqlServer,
+                directEmbedded / isqlEmbedded);
+    std::printf("  direct / bare fetch     server %.2f   embedded %.2f\n", directServer / bareServer,
+                directEmbedded / bareEmbedded);
+    std::printf("  bare fetch / isql-fb    server %.2f   embedded %.2f\n", bareServer / isqlServer,
+                bareEmbedded / isqlEmbedded);
+    std::printf("  gateway compressed / direct (server) %.2f\n", gatewayZ / directServer);
+    std::printf("  gateway plain / direct (server)      %.2f\n", gatewayPlain / directServer);
+    return 0;
+}
