@@ -2,6 +2,8 @@
 #include "src/db/tinfoibdatabase.h"
 #include "src/inbox/choosecentres.h"
 #include "src/inbox/tformlistacdsdlg.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "tests/src/plugin/entry/moduleenvironment.h"
 
 #include <QLabel>
@@ -135,6 +137,36 @@ TEST_F(ChooseCentresOnDemo, ReturnsTheCheckedCentresInListOrder)
     EXPECT_EQ(shown.first(), QStringLiteral("VELDRA")); // the default centre of the demo set
     EXPECT_EQ(chosen, shown);
     EXPECT_FALSE(connection.Connected()); // only a temporary copy was connected
+}
+
+TEST_F(ChooseCentresOnDemo, WithTwoDefaultCentresTheOneReadLastIsOnTop)
+{
+    varnelo::firebird::Attachment db;
+    db.attach(env->mainDatabase(), env->demo().user, env->demo().password);
+    db.executeImmediate("update cds set padrao = 'SIM'");
+    QStringList readOrder; // the order the module's query reads them in
+    {
+        varnelo::firebird::Transaction tr(db);
+        tr.start();
+        varnelo::firebird::Statement st(tr, "select descricao, padrao from cds");
+        st.openCursor();
+        while (st.fetch())
+            readOrder << st.value(0).toString();
+        st.closeCursor();
+        tr.commit();
+    }
+    ASSERT_GE(readOrder.size(), 2);
+    QStringList shown;
+    ScriptedPrompts prompts;
+    whenModal([&](TFormListaCDsDlg* dlg) {
+        shown = dlg->items();
+        QTest::keyClick(dlg, Qt::Key_Escape);
+    });
+    varnelo::inbox::ChooseCentres(connection, QStringLiteral("Lista de CDs"), QStringLiteral("x"), nullptr, &prompts);
+    db.executeImmediate("update cds set padrao = 'NÃO' where descricao <> 'VELDRA'");
+    db.detach();
+    QStringList reversed(readOrder.rbegin(), readOrder.rend()); // each default goes to the top
+    EXPECT_EQ(shown, reversed);
 }
 
 TEST_F(ChooseCentresOnDemo, EscGivesAnEmptyList)

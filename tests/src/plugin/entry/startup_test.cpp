@@ -8,6 +8,8 @@
 #include "src/inbox/tinfocddbcombobox.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "src/plugin/entry/modulestate.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,6 +108,19 @@ TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
     EXPECT_TRUE(form->DBSuporte().Connected());
     EXPECT_EQ(form->DBSuporte().DatabaseName(), env->demo().supportDatabase);
     EXPECT_TRUE(QFile::exists(env->tempData() + "/seg09.data")); // payment types refreshed
+    {
+        varnelo::firebird::Attachment db;
+        db.attach(env->mainDatabase(), env->demo().user, env->demo().password);
+        varnelo::firebird::Transaction tr(db);
+        tr.start();
+        varnelo::firebird::Statement st(tr, "select url_xml_upload from configuracoes");
+        st.openCursor();
+        ASSERT_TRUE(st.fetch());
+        EXPECT_FALSE(st.value(0).toString().isEmpty());
+        EXPECT_EQ(ModuleState::instance().UploadUrl, st.value(0).toString());
+        st.closeCursor();
+        tr.commit();
+    }
 
     auto* pages = form->findChild<QTabWidget*>("PageControl1");
     EXPECT_TRUE(pages->isVisible());
