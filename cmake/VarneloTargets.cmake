@@ -39,7 +39,15 @@ function(varnelo_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   varnelo_apply_options(${name})
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+  # The environment travels through a launcher: list-valued ctest properties do not survive
+  # gtest_discover_tests, and the launcher also covers the discovery run itself.
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(VARNELO_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  endif()
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;${environment};${ARG_ENVIRONMENT}")
+  set(props TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()

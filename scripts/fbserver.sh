@@ -11,9 +11,11 @@ case "$cmd" in
 start)
   [ -n "$pass" ] || { echo "fbserver.sh: a SYSDBA password is required" >&2; exit 2; }
   mkdir -p "$dir/lock" "$dir/tmp" "$dir/data"
-  for f in plugins intl UDF firebird.msg plugins.conf; do
+  for f in plugins UDF firebird.msg plugins.conf; do
     [ -e "$fblib/$f" ] && ln -sfn "$fblib/$f" "$dir/$f"
   done
+  # The server refuses a symlinked character-set library, so intl/ is copied.
+  [ -d "$dir/intl" ] || cp -rL "$fblib/intl" "$dir/intl"
   cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
 RemoteBindAddress = 127.0.0.1
