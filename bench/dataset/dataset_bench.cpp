@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     double mb = double(packet.size()) / 1e6;
     std::printf("rows %d, columns %d, packet %.1f MB (%.0f bytes/row)\n", rows, ds.fieldCount(), mb,
                 double(packet.size()) / rows);
-    std::printf("fill through RowAppender: %.1f ms\n", fill * 1e3);
+    std::printf("generate the rows and fill them through RowAppender: %.1f ms\n", fill * 1e3);
     std::printf("write packet: %.1f ms, %.0f MB/s\n", write * 1e3, mb / write);
     std::printf("read packet:  %.1f ms, %.0f MB/s\n", read * 1e3, mb / read);
     std::printf("loaded dataset memory: %.1f MB = %.2f x packet\n", double(loaded.memoryUsage()) / 1e6,
