@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
@@ -173,6 +175,25 @@ void removeOwnDatabase(const QString& database, const QString& file, const QStri
     }
 }
 
+// Demo databases are throwaway: without forced writes a bulk load spends its time loading rather
+// than waiting for every page to reach the disk (about three times faster on a busy disk). Done
+// with the Firebird tool gfix on embedded files only, so no password goes on a command line; when
+// the tool is missing the load just runs slower.
+void withoutForcedWrites(const QString& database, const QString& user)
+{
+    if (!isEmbeddedPath(database))
+        return;
+    const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+    if (gfix.isEmpty())
+        return;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(gfix, {QStringLiteral("-user"), user, QStringLiteral("-write"), QStringLiteral("async"), database});
+    if (p.waitForFinished(30000) == false)
+        p.kill();
+    p.waitForFinished(1000);
+}
+
 QString centreFileName(const QString& centre) { return centre.toLower() + QStringLiteral(".fdb"); }
 
 DemoSet makeDemoSet(const QString& folder, const DemoOptions& options, const QString& user, const QString& password,
@@ -220,6 +241,7 @@ DemoSet makeDemoSet(const QString& folder, const DemoOptions& options, const QSt
         // Tables first, data, then the indexes in one pass: much faster for the large sets.
         build(centre.database, user, password, false, centreScripts(centre.hasBoletoTitulos, false),
               QStringLiteral("do CD ") + centre.name);
+        withoutForcedWrites(centre.database, user);
         firebird::Attachment db;
         try {
             db.attach(centre.database, user, password, optionsFor(centre.database));
