@@ -1,5 +1,6 @@
 #include "envguard.h"
 #include "platform/dataset/dataseterror.h"
+#include "platform/dataset/packeterror.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/centrepermissions.h"
 #include "src/plugin/fieldlist.h"
@@ -226,4 +227,18 @@ TEST_F(CachedTablesTest, FillFieldListIntoAComboBox) {
     EXPECT_EQ(fieldOfItem(box, 0), data->fields(0));
     box.addItem("sem campo");
     EXPECT_EQ(fieldOfItem(box, 6), nullptr);
+}
+
+TEST_F(CachedTablesTest, ADamagedFileIsAClearErrorNotARefusalOrACrash) {
+    writeCentres(kCentres);
+    QFile file(tempData() + "/seg07.data");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    file.resize(whole.size() / 2); // cut in the middle of the rows
+    file.close();
+    EXPECT_THROW(CentreAllows("VELDRA", "excluir_pedido"), varnelo::dataset::PacketError);
+    QVariant result = "untouched";
+    EXPECT_THROW(LookupCached("seg07.data", "DB", "", result), varnelo::dataset::PacketError);
+    EXPECT_EQ(result, QVariant("untouched"));
+    EXPECT_THROW(OpenCachedTable("seg07.data"), varnelo::dataset::PacketError);
 }
