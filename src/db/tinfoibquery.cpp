@@ -84,6 +84,9 @@ void TInfoIBQuery::OpenSQL() {
     if (!m_database)
         throw Error(QStringLiteral("Consulta sem banco de dados"), QStringLiteral("OpenSQL"), m_sql);
     m_rowsAffected = 0;
+    // Connecting reads the settings again, so the mode is known only afterwards.
+    if (!multiTier() && !m_database->Connected())
+        m_database->setConnected(true);
     if (multiTier()) {
         copyGatewaySettings();
         FetchFromGateway(m_sql, m_database->InfoMultiTierProps().ShowWait);
@@ -92,8 +95,6 @@ void TInfoIBQuery::OpenSQL() {
                                QStringLiteral("OpenSQL"), m_sql);
         return;
     }
-    if (!m_database->Connected())
-        m_database->setConnected(true);
     if (!m_transaction)
         throw Error(QStringLiteral("Consulta sem transação"), QStringLiteral("OpenSQL"), m_sql);
     close();
@@ -114,13 +115,13 @@ void TInfoIBQuery::ExecSQL() {
     if (!m_database)
         throw Error(QStringLiteral("Consulta sem banco de dados"), QStringLiteral("ExecSQL"), m_sql);
     m_rowsAffected = 0;
+    if (!multiTier() && !m_database->Connected())
+        m_database->setConnected(true);
     if (multiTier()) {
         copyGatewaySettings();
         FetchFromGateway(m_sql, m_database->InfoMultiTierProps().ShowWait);
         return;
     }
-    if (!m_database->Connected())
-        m_database->setConnected(true);
     if (!m_transaction)
         throw Error(QStringLiteral("Consulta sem transação"), QStringLiteral("ExecSQL"), m_sql);
     firebird::Transaction& tr = m_transaction->ensureStarted();

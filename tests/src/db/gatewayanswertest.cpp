@@ -7,6 +7,7 @@
 #include "src/db/gatewayerror.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
+#include "src/db/tinfoibtransaction.h"
 
 #include <zlib.h>
 
@@ -356,4 +357,21 @@ TEST(GatewayLogin, UnreachableGatewayPropagates) {
     db.setAlwaysConnected(true);
     EXPECT_THROW(db.setConnected(true), net::NetError);
     EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(GatewayAnswers, AnUnconnectedQueryFollowsTheModeTheSettingsGive) {
+    // Designed for direct mode and never connected: the first statement connects, which reads
+    // the settings file, and so goes to the gateway.
+    TInfoIBDatabase fresh;
+    fresh.setHostSettings(ini.source());
+    fresh.setUiHooks(&hooks);
+    fresh.setDatabaseName("veldra");
+    TInfoIBTransaction tr(&fresh);
+    TInfoIBQuery q2(&fresh, &tr);
+    peer.answer = samplePacket();
+    q2.setSQL("select * from x");
+    q2.OpenSQL();
+    EXPECT_TRUE(fresh.multiTier());
+    EXPECT_EQ(q2.recordCount(), 3);
+    EXPECT_EQ(peer.bodies.size(), 1u);
 }
