@@ -144,7 +144,7 @@ const QStringList kMakers = {"RODAFORTE", "TRILHA BIKES", "NORDPNEU", "CICLOMAX"
                              "AGRESTE PEÇAS", "SERTÃO RODAS"};
 const QStringList kColours = {"PRE", "AZU", "VER", "BRA", "CRO", "AMA", "---"};
 
-// Part of the payment text and the line's payment term.
+// A payment text and the payment term of its lines.
 struct Payment {
     const char* pgto;
     const char* term; // TIPO_PAGAMENTO

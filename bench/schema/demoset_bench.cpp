@@ -115,6 +115,16 @@ int main(int argc, char** argv)
     timed("open loads", QStringLiteral("select distinct (carregamento ||' | '|| data_abertura ||' | '|| veiculo ||' | '|| motorista) "
                                        "as carregamento from lotes_mestre where (status <> 'BAIXADO') and (fechado = 'NÃO') and "
                                        "(carregamento > 0) order by data_abertura"));
+    {
+        // Run at every start of the inbox.
+        QElapsedTimer q;
+        q.start();
+        firebird::Transaction tr(db);
+        tr.start();
+        tr.executeImmediate(QStringLiteral("execute procedure pedidos_sem_itens"));
+        tr.commit();
+        std::printf("  %-40s %13s %8.3f s\n", "pedidos_sem_itens", "", seconds(q));
+    }
     db.detach();
     return 0;
 }

@@ -1,5 +1,5 @@
 // The demo data: valid taxpayer numbers, the same data from the same seed, and every situation
-// the inbox's Parts need present in the databases.
+// the order inbox needs present in the databases.
 
 #include "schematestdb.h"
 
@@ -143,7 +143,7 @@ TEST(DemoData, EveryClientHasAValidUniqueCpfOrCnpj)
     }
 }
 
-// Situations the Parts act on; each must occur in every centre unless marked as default-only.
+// Situations the order inbox acts on; each must occur in every centre unless marked as default-only.
 TEST(DemoData, CoversTheSituationsOfTheInbox)
 {
     const struct {
