@@ -1,0 +1,69 @@
+#pragma once
+// DataGrid: the data grid of every window, a QTableView shown over a TClientDataSet. The view's
+// current row is the dataset's cursor both ways; columns show their field's display format,
+// alignment and title; rows get stripes and each cell the colours and font style a callback gives;
+// title clicks, cell clicks and the keys the windows handle (F5, F6, Enter...) are reported as
+// signals; columns hide and show by field name. Only the cells on screen are formatted and painted,
+// so a dataset of 100000 rows opens as fast as a small one.
+//
+// It attaches to an existing view (for example one a form file made) and takes it over: sets its
+// model, uniform row heights and clickable titles. Ownership: the grid is a child of the view and
+// owns its model; the dataset is borrowed. Errors: a cursor move the dataset refuses is ignored.
+
+#include "platform/ui/datasettablemodel.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QTableView;
+
+namespace varnelo::ui {
+
+class DataGrid : public QObject {
+    Q_OBJECT
+public:
+    explicit DataGrid(QTableView* view);
+    ~DataGrid() override;
+
+    QTableView* view() const { return m_view; }
+    DataSetTableModel& model() const { return *m_model; }
+
+    void setDataSet(dataset::TClientDataSet* ds);
+    dataset::TClientDataSet* dataSet() const { return m_model->dataSet(); }
+    void setColumns(const QList<GridColumn>& columns) { m_model->setColumns(columns); }
+    void setStripes(const QColor& odd, const QColor& even) { m_model->setStripes(odd, even); }
+    void setCellStyler(DataSetTableModel::CellStyler styler) { m_model->setCellStyler(std::move(styler)); }
+    // Styles depend on something outside the dataset (a selection list): paint them anew.
+    void refreshStyles() { m_model->invalidate(); }
+
+    // By field name; unknown names are ignored (hidden) or false (visible).
+    void setColumnVisible(const QString& fieldName, bool visible);
+    bool columnVisible(const QString& fieldName) const;
+
+    // Repainting off and on (nested calls count).
+    void suspendPainting();
+    void resumePainting();
+
+    // Keys reported by keyPressed and kept from the view (F5, F6, F3, Enter and Return by default).
+    void setReportedKeys(const QList<int>& keys) { m_keys = keys; }
+
+signals:
+    void titleClicked(int column, const QString& fieldName);
+    void cellClicked(int column, const QString& fieldName);
+    void keyPressed(int key);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followCursor(int row);
+    void syncFromDataSet();
+
+    QTableView* m_view;
+    DataSetTableModel* m_model;
+    QList<int> m_keys;
+    bool m_syncing = false;
+    int m_suspended = 0;
+};
+
+} // namespace varnelo::ui

@@ -1,0 +1,174 @@
+#include "platform/dataset/rowappender.h"
+#include "platform/dataset/tclientdataset.h"
+#include "platform/ui/datagrid.h"
+#include "tests/platform/ui/uitestmain.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using varnelo::dataset::TClientDataSet;
+using varnelo::ui::CellStyle;
+using varnelo::ui::DataGrid;
+using varnelo::ui::DataSetTableModel;
+using varnelo::ui::GridColumn;
+
+namespace {
+
+// PEDIDO, TOTAL (amount mask), DATA, STATUS; `rows` rows with order numbers 1..rows.
+std::unique_ptr<TClientDataSet> orders(int rows)
+{
+    auto ds = std::make_unique<TClientDataSet>();
+    ds->addField("PEDIDO", varnelo::dataset::ftInteger);
+    ds->addField("TOTAL", varnelo::dataset::ftFloat);
+    ds->addField("DATA", varnelo::dataset::ftDate);
+    ds->addField("STATUS", varnelo::dataset::ftString, 20);
+    ds->createDataSet();
+    auto app = ds->beginLoad();
+    for (int i = 1; i <= rows; ++i) {
+        app.setInt32(0, i);
+        app.setDouble(1, 1234.5 * i);
+        app.setDate(2, QDate(2024, 1, 1).addDays(i % 300));
+        app.setString(3, i % 2 ? QStringLiteral("APTO") : QStringLiteral("EXCLUIR"));
+        app.commitRow();
+    }
+    app.finish();
+    ds->first();
+    return ds;
+}
+
+struct Fixture {
+    explicit Fixture(int rows = 10) : ds(orders(rows))
+    {
+        view.resize(600, 300);
+        grid = new DataGrid(&view);
+        grid->setColumns({{"PEDIDO", "Pedido", {}, {}},
+                          {"DATA", "Data", {}, {}},
+                          {"TOTAL", "Total", "#,###,###,##0.00", {}},
+                          {"STATUS", "Status", {}, Qt::AlignCenter}});
+        grid->setDataSet(ds.get());
+    }
+    QApplication& app = varnelo::ui::test::app();
+    std::unique_ptr<TClientDataSet> ds;
+    QTableView view;
+    DataGrid* grid = nullptr;
+};
+
+} // namespace
+
+TEST(DataGrid, ModelPassesTheTesterThroughResetsAndEdits)
+{
+    Fixture f;
+    QAbstractItemModelTester tester(&f.grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.ds->setFilter("STATUS = 'APTO'");
+    f.ds->setFiltered(true);
+    EXPECT_EQ(f.grid->model().rowCount(), 5);
+    f.ds->setFiltered(false);
+    f.ds->addIndex("IDX_TOTAL", "TOTAL", {}, {true, false});
+    f.ds->setIndexName("IDX_TOTAL");
+    EXPECT_EQ(f.grid->model().data(f.grid->model().index(0, 0)).toString(), "10");
+    f.ds->append();
+    f.ds->fieldByName("PEDIDO")->setAsInteger(99);
+    f.ds->post();
+    f.ds->deleteRecord();
+    f.ds->close();
+    EXPECT_EQ(f.grid->model().rowCount(), 0);
+}
+
+TEST(DataGrid, CellsShowDisplayFormatsTitlesAndAlignment)
+{
+    Fixture f;
+    auto& m = f.grid->model();
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Total");
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal, DataSetTableModel::FieldNameRole).toString(), "TOTAL");
+    EXPECT_EQ(m.data(m.index(1, 2)).toString(), "2.469,00");
+    EXPECT_EQ(m.data(m.index(1, 1)).toString(), "03/01/2024");
+    EXPECT_DOUBLE_EQ(m.data(m.index(1, 2), DataSetTableModel::RawValueRole).toDouble(), 2469.0);
+    EXPECT_EQ(m.data(m.index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter);
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    // Reading other rows leaves the cursor where it was.
+    f.ds->setRecNo(4);
+    EXPECT_EQ(m.data(m.index(8, 0)).toString(), "9");
+    EXPECT_EQ(f.ds->recNo(), 4);
+}
+
+TEST(DataGrid, CurrentRowIsTheCursorBothWays)
+{
+    Fixture f;
+    f.view.show();
+    f.ds->setRecNo(7);
+    EXPECT_EQ(f.view.currentIndex().row(), 6);
+    f.view.setCurrentIndex(f.grid->model().index(2, 1));
+    EXPECT_EQ(f.ds->recNo(), 3);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_EQ(f.ds->recNo(), 4);
+    f.ds->last();
+    EXPECT_EQ(f.view.currentIndex().row(), 9);
+}
+
+TEST(DataGrid, StripesAndStylerColourCells)
+{
+    Fixture f;
+    f.grid->setStripes(Qt::lightGray, Qt::white);
+    f.grid->setCellStyler([](const DataSetTableModel::RowValues& row, int column, CellStyle& s) {
+        if (row.text("STATUS") == "EXCLUIR") {
+            s.font = QColor(0x80, 0, 0);
+            s.bold = s.italic = true;
+        }
+        if (column == 0 && row.value("PEDIDO").toInt() == 3)
+            s.background = Qt::yellow;
+    });
+    auto& m = f.grid->model();
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+    EXPECT_EQ(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(m.data(m.index(1, 1), Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0, 0));
+    EXPECT_TRUE(m.data(m.index(1, 1), Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(m.data(m.index(0, 1), Qt::FontRole).isValid());
+    EXPECT_EQ(m.data(m.index(2, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_EQ(m.data(m.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+}
+
+TEST(DataGrid, TitleClicksKeysAndColumnVisibility)
+{
+    Fixture f;
+    f.view.show();
+    QSignalSpy titles(f.grid, &DataGrid::titleClicked);
+    QSignalSpy keys(f.grid, &DataGrid::keyPressed);
+    QHeaderView* h = f.view.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(titles.at(0).at(1).toString(), "TOTAL");
+    for (Qt::Key k : {Qt::Key_F5, Qt::Key_F6, Qt::Key_Return})
+        QTest::keyClick(&f.view, k);
+    ASSERT_EQ(keys.count(), 3);
+    EXPECT_EQ(keys.at(0).at(0).toInt(), Qt::Key_F5);
+    EXPECT_EQ(keys.at(2).at(0).toInt(), Qt::Key_Return);
+
+    f.grid->setColumnVisible("total", false);
+    EXPECT_TRUE(f.view.isColumnHidden(2));
+    EXPECT_FALSE(f.grid->columnVisible("TOTAL"));
+    f.grid->setColumnVisible("TOTAL", true);
+    EXPECT_TRUE(f.grid->columnVisible("TOTAL"));
+}
+
+TEST(DataGrid, LargeDataSetFormatsOnlyVisibleRows)
+{
+    Fixture f(100000);
+    int styled = 0;
+    f.grid->setCellStyler([&styled](const DataSetTableModel::RowValues&, int, CellStyle&) { ++styled; });
+    f.view.show();
+    QTest::qWait(20);
+    f.view.grab();
+    EXPECT_GT(styled, 0);
+    EXPECT_LT(styled, 2000); // a screenful, not 400000 cells
+    f.ds->last();
+    f.view.grab();
+    EXPECT_EQ(f.view.currentIndex().row(), 99999);
+    EXPECT_EQ(f.grid->model().data(f.grid->model().index(99999, 0)).toString(), "100000");
+}
