@@ -11,6 +11,16 @@
 
 namespace {
 
+// Distinct colours in a band below the host's menu bar, where the module's window sits.
+int coloursBelowMenu(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 40; y < std::min(image.height(), 300); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
 class HostProgram : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -83,11 +93,7 @@ TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
     ASSERT_FALSE(image.isNull());
     EXPECT_GE(image.width(), 800);
     EXPECT_GE(image.height(), 600);
-    QSet<QRgb> colours; // a real window, not a blank area
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 20);
+    EXPECT_GT(coloursBelowMenu(image), 20); // the module's filters and tabs, not an empty area
 }
 
 TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
@@ -100,4 +106,7 @@ TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
     EXPECT_TRUE(err.contains("Mensagem do módulo:")) << err.toStdString();
     EXPECT_TRUE(err.contains("nao-existe.fdb")) << err.toStdString();
     EXPECT_TRUE(QFile::exists(dir->filePath("falha-dialog-1.png")));
+    QImage image(shot); // the host's window with nothing in it
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(coloursBelowMenu(image), 2);
 }
