@@ -163,14 +163,31 @@ QString prepareFolder(const QString& folder, const QStringList& names)
     return path;
 }
 
-// Replaces a database of the demo folder: dropped through the engine, or, when it is no longer a
-// database the engine can open (a run that was killed half-way), removed as the file it is.
+// True when the file starts with a Firebird header page (page type 1, a page size, an ODS
+// version): such a file may be a database someone has open, and is never removed by hand.
+bool looksLikeDatabase(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // unreadable: leave it alone
+    const QByteArray h = f.read(20);
+    if (h.size() < 20)
+        return false;
+    const auto u16 = [&](int at) { return static_cast<unsigned>(static_cast<unsigned char>(h[at])) | (static_cast<unsigned>(static_cast<unsigned char>(h[at + 1])) << 8); };
+    const unsigned pageSize = u16(16), ods = u16(18) & 0x7FFFu;
+    const bool powerOfTwo = pageSize >= 1024 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0;
+    return h[0] == 1 && powerOfTwo && ods >= 8 && ods <= 13;
+}
+
+// Replaces a database of the demo folder: dropped through the engine, or, when the file is not a
+// database at all (a run that was killed while creating it), removed as the file it is. A real
+// database that cannot be dropped (open elsewhere) stops the run with that error.
 void removeOwnDatabase(const QString& database, const QString& file, const QString& user, const QString& password)
 {
     try {
         dropDatabaseIfExists(database, user, password);
     } catch (const SchemaError&) {
-        if (!QFile::exists(file) || !QFile::remove(file))
+        if (!QFile::exists(file) || looksLikeDatabase(file) || !QFile::remove(file))
             throw;
     }
 }

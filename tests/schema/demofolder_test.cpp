@@ -96,6 +96,18 @@ TEST(DemoFolder, RefusesAFolderWithOtherFiles)
     }
 }
 
+TEST(DemoFolder, ADatabaseInUseIsNeverRemoved)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("demo"));
+    const DemoSet set = createDemoSet(folder, tinyOptions());
+    Attachment held = attach(set.centres[0].database);
+    exec(held, QStringLiteral("insert into cds (descricao) values ('EM USO')"));
+    EXPECT_THROW(createDemoSet(folder, tinyOptions()), SchemaError);
+    EXPECT_TRUE(QFile::exists(set.centres[0].database));
+    EXPECT_EQ(scalar(held, QStringLiteral("select count(*) from cds where descricao = 'EM USO'")).toInt(), 1);
+}
+
 TEST(DemoServer, TheSetBuildsThroughTheTestServer)
 {
     const ServerTarget server = ServerTarget::fromEnvironment();
