@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <sys/socket.h>
 #include <iostream>
 #include <thread>
 
@@ -42,6 +43,7 @@ std::string safeForLog(const QString& s) {
 struct GatewayServer::Impl {
     AttachmentPool pool;
     httplib::Server server;
+    int listenSocket = -1;
     std::thread thread;
     Logger logger;
     bool bound = false;
@@ -79,6 +81,13 @@ GatewayServer::GatewayServer(GatewayConfig config, Logger logger)
     srv.set_read_timeout(30, 0);
     srv.set_write_timeout(600, 0);
     srv.set_keep_alive_max_count(100);
+    // The library listens with a backlog of 5, too short for a burst of HTTP/1.0 clients (each
+    // request is a new connection): remember the socket to widen it after binding.
+    Impl* self = m_impl.get();
+    srv.set_socket_options([self](socket_t sock) {
+        httplib::default_socket_options(sock);
+        self->listenSocket = int(sock);
+    });
 
     const auto sendPage = [](httplib::Response& res, int status, const QString& message) {
         res.status = status;
@@ -189,6 +198,8 @@ int GatewayServer::bind() {
                     QStringLiteral("bind"));
     m_port = port;
     m_impl->bound = true;
+    if (m_impl->listenSocket >= 0)
+        ::listen(m_impl->listenSocket, 1024);
     return m_port;
 }
 
