@@ -2,6 +2,7 @@
 
 #include "host/zav/hostoptions.h"
 #include "host/zav/hostwindow.h"
+#include "platform/win/hoststring.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,7 +12,7 @@
 #include <cstdint>
 
 // Looked up by the module in the running program once it has opened.
-extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::uint32_t token)
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL SetLibOpen(std::uint32_t token)
 {
     varnelo::zavhost::HostWindow::libOpened(token);
 }

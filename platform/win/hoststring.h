@@ -28,6 +28,13 @@
 #define VARNELO_HOST_CALL
 #endif
 
+// How the plug-in's exports and the host's call-back are made visible to the other side.
+#if defined(_WIN32)
+#define VARNELO_MODULE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define VARNELO_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 namespace varnelo::win {
 
 using HostStr = const char*;

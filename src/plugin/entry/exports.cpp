@@ -7,11 +7,9 @@
 
 #include <QTextStream>
 
-#define VARNELO_EXPORT extern "C" __attribute__((visibility("default")))
-
 using namespace varnelo;
 
-VARNELO_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win::HostWindow parentWindow,
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win::HostWindow parentWindow,
                                                std::uint32_t hostToken, std::uint32_t /*unused*/,
                                                win::HostStr databaseName, win::HostStr userName,
                                                win::HostStr password, win::HostStr unusedText)
@@ -32,27 +30,27 @@ VARNELO_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win::HostWi
     }
 }
 
-VARNELO_EXPORT void VARNELO_HOST_CALL Description(win::Bstr* result)
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Description(win::Bstr* result)
 {
     win::bstrAssign(result, QStringLiteral("Caixa de Entrada"));
 }
 
-VARNELO_EXPORT void VARNELO_HOST_CALL Category(win::Bstr* result)
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Category(win::Bstr* result)
 {
     win::bstrAssign(result, QStringLiteral("Força de Vendas"));
 }
 
-VARNELO_EXPORT std::int32_t VARNELO_HOST_CALL SelectIcon()
+VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL SelectIcon()
 {
     return 13;
 }
 
-VARNELO_EXPORT std::int32_t VARNELO_HOST_CALL CategoryIcon()
+VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL CategoryIcon()
 {
     return 7;
 }
 
-VARNELO_EXPORT void VARNELO_HOST_CALL NewPosition()
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL NewPosition()
 {
     plugin::ModuleStartup::newPosition();
 }

@@ -2,13 +2,31 @@
 
 #include "platform/win/hoststring.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace varnelo::plugin {
 
+namespace {
+
+// The running program's own export of that name, or null.
+void* programSymbol(const char* name)
+{
+#if defined(_WIN32)
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name));
+#else
+    return dlsym(RTLD_DEFAULT, name);
+#endif
+}
+
+} // namespace
+
 bool callHostSetLibOpen(std::uint32_t token)
 {
-    void* symbol = dlsym(RTLD_DEFAULT, win::SetLibOpenName);
+    void* symbol = programSymbol(win::SetLibOpenName);
     if (!symbol)
         return false;
     try {
