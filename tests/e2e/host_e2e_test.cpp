@@ -31,13 +31,20 @@ protected:
         o.otherCentreOrders = 4;
         o.linesPerOrder = 3;
         o.centres = 3;
-        demo = new varnelo::schema::DemoSet(varnelo::schema::createDemoSet(dir->filePath("db"), o));
+        try {
+            demo = new varnelo::schema::DemoSet(varnelo::schema::createDemoSet(dir->filePath("db"), o));
+        } catch (const std::exception& e) {
+            setupError = e.what();
+        }
     }
     static void TearDownTestSuite()
     {
         delete demo;
         delete dir;
+        demo = nullptr;
     }
+    // A failing SetUpTestSuite alone would only show the tests as skipped.
+    void SetUp() override { ASSERT_NE(demo, nullptr) << "demo databases not built: " << setupError; }
 
     void writeSettings(const QString& support)
     {
@@ -70,6 +77,7 @@ protected:
 
     static QTemporaryDir* dir;
     static varnelo::schema::DemoSet* demo;
+    static inline std::string setupError;
     QString out;
     QString err;
 };

@@ -98,25 +98,18 @@ TEST(TFormListaCDsDlg, EscAndCancelAlwaysClose)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-class ChooseCentresOnDemo : public ::testing::Test {
+class ChooseCentresOnDemo : public varnelo::test::DemoFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        varnelo::test::widgetApp(); // before the fixture's widgets
-        env = new varnelo::test::ModuleEnvironment();
-    }
-    static void TearDownTestSuite() { delete env; }
-    static varnelo::test::ModuleEnvironment* env;
-
     void SetUp() override
     {
-        varnelo::test::widgetApp();
+        DemoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         connection.setDatabaseName(env->mainDatabase());
         connection.setLogin(env->demo().user, env->demo().password);
     }
     varnelo::db::TInfoIBDatabase connection;
 };
-varnelo::test::ModuleEnvironment* ChooseCentresOnDemo::env = nullptr;
 
 TEST_F(ChooseCentresOnDemo, ReturnsTheCheckedCentresInListOrder)
 {

@@ -143,17 +143,7 @@ TEST(TFormPrincipal, WaitPanelIsCentred)
     EXPECT_FALSE(p.isVisible());
 }
 
-class TFormPrincipalOnDemo : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        varnelo::test::widgetApp(); // before the fixture's widgets
-        env = new varnelo::test::ModuleEnvironment();
-    }
-    static void TearDownTestSuite() { delete env; }
-    static varnelo::test::ModuleEnvironment* env;
-};
-varnelo::test::ModuleEnvironment* TFormPrincipalOnDemo::env = nullptr;
+class TFormPrincipalOnDemo : public varnelo::test::DemoFixture {};
 
 TEST_F(TFormPrincipalOnDemo, ClosingDisconnectsTheThreeConnectionsAndHides)
 {

@@ -72,19 +72,13 @@ TEST(TInfoCDDBComboBox, LoadItemsSelectsTheDefaultOrTheFirst)
     EXPECT_EQ(noTable.count(), 0);
 }
 
-class TInfoCDDBComboBoxOnDemo : public ::testing::Test {
+class TInfoCDDBComboBoxOnDemo : public varnelo::test::DemoFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        varnelo::test::widgetApp(); // before the fixture's widgets
-        env = new varnelo::test::ModuleEnvironment();
-    }
-    static void TearDownTestSuite() { delete env; }
-    static varnelo::test::ModuleEnvironment* env;
-
     void SetUp() override
     {
-        varnelo::test::widgetApp();
+        DemoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const auto& c = env->demo().centres;
         table = centreTable({{c[0].name, c[0].database}, {c[1].name, c[1].database}, {"SEM BANCO", env->path("nada/x.fdb")}});
         connection.setDatabaseName(c[0].database);
@@ -110,7 +104,6 @@ protected:
     TInfoCDDBComboBox combo;
     QStringList errors;
 };
-varnelo::test::ModuleEnvironment* TInfoCDDBComboBoxOnDemo::env = nullptr;
 
 TEST_F(TInfoCDDBComboBoxOnDemo, LoadingLeavesTheConnectionAlone)
 {

@@ -84,4 +84,29 @@ private:
     schema::DemoSet m_demo;
 };
 
+// A test suite sharing one ModuleEnvironment. A failure to build it fails every test of the suite
+// (a failing SetUpTestSuite alone would only show the tests as skipped).
+class DemoFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        widgetApp(); // before any fixture's widgets
+        try {
+            env = new ModuleEnvironment();
+        } catch (const std::exception& e) {
+            setupError = e.what();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete env;
+        env = nullptr;
+        setupError.clear();
+    }
+    void SetUp() override { ASSERT_NE(env, nullptr) << "demo databases not built: " << setupError; }
+
+    static inline ModuleEnvironment* env = nullptr;
+    static inline std::string setupError;
+};
+
 } // namespace varnelo::test

@@ -42,19 +42,13 @@ const QStringList kSteps = {"CreateMainWindow", "StoreWindowHandle", "SetLibOpen
                             "LoadOrders",       "GridTitles",        "FieldChooser",     "ColumnVisibility",
                             "ReportExports",    "EmailReports",      "Show"};
 
-class Startup : public ::testing::Test {
+class Startup : public varnelo::test::DemoFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        varnelo::test::widgetApp(); // before the fixture's widgets
-        env = new varnelo::test::ModuleEnvironment();
-    }
-    static void TearDownTestSuite() { delete env; }
-    static varnelo::test::ModuleEnvironment* env;
-
     void SetUp() override
     {
-        varnelo::test::widgetApp();
+        DemoFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         env->writeSettings(QStringLiteral("VELDRA"));
         env->writeCachedTables();
         g_tokens.clear();
@@ -82,7 +76,6 @@ protected:
     varnelo::ui::ScopedPrompts scoped{prompts};
     QStringList trace;
 };
-varnelo::test::ModuleEnvironment* Startup::env = nullptr;
 
 } // namespace
 
