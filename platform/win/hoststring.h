@@ -18,7 +18,7 @@
 // Calling convention: plain C on every build here. A 32-bit Windows build would put the host's
 // register convention into VARNELO_HOST_CALL, and nowhere else.
 //
-// Errors: none of these functions throw; a null pointer is always a valid (empty) value.
+// Errors: only allocation can fail (std::bad_alloc); a null pointer is always a valid (empty) value.
 
 #include <QByteArray>
 #include <QString>
