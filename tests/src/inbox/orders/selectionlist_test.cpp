@@ -1,0 +1,71 @@
+#include "platform/ui/scriptedprompts.h"
+#include "src/inbox/selectionlist.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using varnelo::inbox::SelectionList;
+
+TEST(SelectionList, EntryLayout)
+{
+    // "[" + CODDH in 20 + client in 10 zero-filled + order in 20 + ddmmyyyy + "]"
+    const QString e = SelectionList::entry("ABC", 42, 1000001, QDate(2013, 5, 7));
+    EXPECT_EQ(e, "[ABC                 00000000421000001             07052013]");
+    EXPECT_EQ(e.size(), 60);
+    // A CODDH longer than 20 characters keeps its first 20.
+    EXPECT_EQ(SelectionList::entry("123456789012345678VEXTRA", 1, 2, QDate(2013, 5, 7)).mid(1, 20), "123456789012345678VE");
+}
+
+TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry)
+{
+    SelectionList list;
+    list.toggle("abc", 1, 10, QDate(2024, 2, 29));
+    list.toggle("O'X", 2, 20, QDate(2024, 3, 1));
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_TRUE(list.isSelected("ABC", 1, 10, QDate(2024, 2, 29)));
+    EXPECT_FALSE(list.isSelected("ABC", 1, 10, QDate(2024, 3, 1))); // another date is another entry
+    list.toggle("ABC", 1, 10, QDate(2024, 2, 29));
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.condition(), "((pedidos_palm.codigo_cliente = 2 and pedidos_palm.pedido = '20' and "
+                                "pedidos_palm.coddh = 'O''X' and pedidos_palm.data = '03/01/2024'))");
+    list.clear();
+    EXPECT_TRUE(list.condition().isEmpty());
+}
+
+TEST(SelectionList, StartUpAsksToClearAndWritesTheFileBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("CAIXAENTRADA.selist");
+    varnelo::ui::ScriptedPrompts prompts;
+    {
+        SelectionList list;
+        list.setFilePath(path);
+        list.load(prompts); // no file: no question, an empty file
+        EXPECT_TRUE(prompts.shown().empty());
+        EXPECT_TRUE(QFile::exists(path));
+        list.toggle("A", 1, 1, QDate(2024, 1, 2), true);
+        list.toggle("B", 2, 2, QDate(2024, 1, 3), false); // memory only
+    }
+    struct Case {
+        const char* name;
+        bool clear;
+        int left;
+    } cases[] = {{"No keeps the entries", false, 1}, {"Yes clears them", true, 0}};
+    for (const Case& c : cases) {
+        prompts.clear();
+        c.clear ? prompts.answerYes() : prompts.answerNo();
+        SelectionList list;
+        list.setFilePath(path);
+        list.load(prompts);
+        ASSERT_EQ(prompts.shown().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.shown()[0].text, "Há uma lista selecionada. Deseja limpar?");
+        EXPECT_EQ(list.count(), c.left) << c.name;
+        SelectionList again;
+        again.setFilePath(path);
+        varnelo::ui::ScriptedPrompts quiet;
+        again.load(quiet);
+        EXPECT_EQ(quiet.shown().size(), std::size_t(c.left)) << c.name; // asked again only with entries
+    }
+}
