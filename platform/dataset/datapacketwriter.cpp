@@ -205,6 +205,125 @@ Encoding chooseEncoding(const TField& f, std::uint64_t longest) {
     return e;
 }
 
+// Index of the property with that name, or -1.
+qsizetype findProperty(const QList<PacketProperty>& props, const char* name) {
+    for (qsizetype i = 0; i < props.size(); ++i) {
+        if (props[i].name == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Sets an integer property to v, keeping its stored width when v fits it; adds it when missing.
+void setInteger(QList<PacketProperty>& props, const char* name, int v) {
+    qsizetype i = findProperty(props, name);
+    if (i >= 0) {
+        try {
+            if (props[i].toInteger() == v) {
+                return;
+            }
+        } catch (const PacketError&) {
+        }
+        props.removeAt(i);
+    }
+    PacketProperty p = PacketProperty::uint16(name, std::uint16_t(v));
+    if (i >= 0) {
+        props.insert(i, p);
+    } else {
+        props << p;
+    }
+}
+
+QString subtypeOf(const QList<PacketProperty>& props) {
+    qsizetype i = findProperty(props, "SUBTYPE");
+    if (i < 0) {
+        return {};
+    }
+    try {
+        return props[i].toText().toLower();
+    } catch (const PacketError&) {
+        return QStringLiteral("?");
+    }
+}
+
+// Stored properties that a reader would take for another type, size, precision or scale than the
+// field has (a hand-edited dump, say) are corrected, so that the packet describes the field.
+void ensureDescribes(const TField& f, Encoding& e) {
+    TFieldType t = f.dataType();
+    bool varying = e.type & kVarying;
+    QString sub = subtypeOf(e.props);
+    QString want; // required SUBTYPE, or empty when none is needed
+    bool ok = true;
+    switch (t) {
+    case ftCurrency: want = QStringLiteral("Money"); ok = sub == QLatin1String("money"); break;
+    case ftFloat: ok = sub != QLatin1String("money"); break;
+    case ftAutoInc: want = QStringLiteral("Autoinc"); ok = sub == QLatin1String("autoinc"); break;
+    case ftInteger: ok = sub != QLatin1String("autoinc"); break;
+    case ftFixedChar:
+        if (varying) {
+            want = QStringLiteral("FixedChar");
+            ok = sub == QLatin1String("fixedchar");
+        }
+        break;
+    case ftString: ok = sub != QLatin1String("fixedchar"); break;
+    case ftMemo:
+        want = QStringLiteral("Text");
+        ok = sub == QLatin1String("text") || sub == QLatin1String("formatted") || sub == QLatin1String("hmemo");
+        break;
+    case ftWideMemo: want = QStringLiteral("WideText"); ok = sub == QLatin1String("widetext"); break;
+    case ftGraphic: want = QStringLiteral("Graphics"); ok = sub == QLatin1String("graphics"); break;
+    case ftBlob:
+        ok = sub != QLatin1String("text") && sub != QLatin1String("formatted") && sub != QLatin1String("hmemo") &&
+             sub != QLatin1String("widetext") && sub != QLatin1String("graphics");
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        qsizetype i = findProperty(e.props, "SUBTYPE");
+        if (i >= 0) {
+            e.props.removeAt(i);
+        }
+        if (!want.isEmpty()) {
+            e.props << PacketProperty::zstring("SUBTYPE", want);
+        }
+    }
+    if (isDecimalType(t)) {
+        setInteger(e.props, "WIDTH", f.precision());
+        setInteger(e.props, "DECIMALS", f.scale());
+    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying) || isBlobType(t)) && f.size() > 0) {
+        setInteger(e.props, "WIDTH", f.size());
+    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying)) && findProperty(e.props, "WIDTH") < 0) {
+        // No declared size: state the one a reader assumes for this prefix, so that it stays put.
+        setInteger(e.props, "WIDTH", e.size == 1 ? 255 : 65535);
+    } else if (t == ftWideString && f.size() > 0) {
+        qsizetype i = findProperty(e.props, "WIDTH");
+        bool fits = false;
+        if (i >= 0) {
+            try {
+                fits = (e.props[i].toInteger() + 1) / 2 == f.size();
+            } catch (const PacketError&) {
+            }
+        }
+        if (!fits) {
+            setInteger(e.props, "WIDTH", f.size() * 2);
+        }
+    }
+    // FIELDNAME renames the field when read; it must name this one.
+    qsizetype fn = findProperty(e.props, "FIELDNAME");
+    if (fn >= 0) {
+        QString name;
+        try {
+            name = e.props[fn].toText();
+        } catch (const PacketError&) {
+        }
+        if (name != f.fieldName()) {
+            e.props.removeAt(fn);
+        }
+    }
+}
+
 Encoding storedEncoding(const TField& f, std::uint16_t size, std::uint16_t type, const QList<PacketProperty>& stored) {
     Encoding e;
     e.size = size;
@@ -231,6 +350,7 @@ Encoding storedEncoding(const TField& f, std::uint16_t size, std::uint16_t type,
     if (!originSeen && !f.origin().isEmpty()) {
         e.props << PacketProperty::zstring("ORIGIN", f.origin());
     }
+    ensureDescribes(f, e);
     return e;
 }
 
@@ -277,8 +397,17 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
         Encoding e = f.m_packetType != 0 ? storedEncoding(f, f.m_packetSize, f.m_packetType, f.packetProperties())
                                          : chooseEncoding(f, longest[std::size_t(c)]);
         classify(f, e);
-        if (isTextType(f.dataType()) && !isBlobType(f.dataType()) && f.size() > 0) {
-            e.declared = isWideType(f.dataType()) ? f.size() * 2 : f.size();
+        // Values must not exceed the WIDTH a reader will see (8-bit text and varbytes; a wide
+        // field's WIDTH may count bytes or characters, so it is not held against its values).
+        std::uint16_t code = e.type & kTypeMask;
+        if ((code == cZString || code == cBytes) && e.kind == Kind::Var && e.prefix < 4) {
+            qsizetype w = findProperty(e.props, "WIDTH");
+            if (w >= 0) {
+                try {
+                    e.declared = int(e.props[w].toInteger());
+                } catch (const PacketError&) {
+                }
+            }
         }
         if ((e.type & kTypeMask) > cBytes) {
             newTypes = true;

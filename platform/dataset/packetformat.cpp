@@ -100,7 +100,7 @@ bool encodingFits(TFieldType t, std::uint16_t size, std::uint16_t type) {
     case ftDate: return fixed(cDate, {4});
     case ftTime: return fixed(cTime, {4});
     case ftDateTime: return fixed(cTimestamp, {8}) || fixed(cDateTime, {16});
-    case ftString:
+    case ftString: return code == cZString && prefix124;
     case ftFixedChar: return code == cZString && (prefix124 || (!varying && size > 0));
     case ftWideString: return code == cUnicode && prefix124;
     case ftBytes: return code == cBytes && !varying && size > 0;

@@ -112,6 +112,10 @@ TEST(PacketJson, BadLinesAreRefusedWithTheirLineNumber) {
         {"too long", head + "\n{\"NOME\":\"" + QByteArray(41, 'x') + "\"}", "'NOME'"},
         {"too many decimals", head + "\n{\"VALOR\":\"1.234\"}", "'VALOR'"},
         {"bad property", "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"properties\":[{\"name\":\"X\",\"size\":2,\"type\":2,\"raw\":\"@@\"}]}]}", "base64"},
+        {"longer than the stated WIDTH",
+         "{\"fields\":[{\"name\":\"S\",\"type\":\"string\",\"packetSize\":1,\"packetType\":73,"
+         "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]}]}\n{\"S\":\"abcd\"}",
+         "largura declarada"},
         {"encoding for another type", "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"packetSize\":1,\"packetType\":73}]}", "'A'"},
     };
     for (const Case& c : cases) {
@@ -141,4 +145,23 @@ TEST(PacketJson, ProgramDumpsAndBuildsFiles) {
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardError().contains("assinatura"));
     EXPECT_EQ(QProcess::execute(program, {"frobnicate"}), 2);
+}
+
+// A hand-edited first line may keep a field's packet words but lose its properties; the packet
+// still has to describe the field, or its values would not read back.
+TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
+    QByteArray json = "{\"fields\":[{\"name\":\"N\",\"type\":\"bcd\",\"precision\":15,\"scale\":2,\"packetSize\":10,\"packetType\":5},"
+                      "{\"name\":\"C\",\"type\":\"currency\",\"packetSize\":8,\"packetType\":4},"
+                      "{\"name\":\"S\",\"type\":\"string\",\"size\":10,\"packetSize\":1,\"packetType\":73,"
+                      "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]}]}\n"
+                      "{\"N\":-12.5,\"C\":1.25,\"S\":\"abcdefghij\"}\n";
+    TClientDataSet ds;
+    ds.loadFromBuffer(PacketJson::fromJsonLines(json));
+    EXPECT_EQ(ds.fieldByName("N")->precision(), 15);
+    EXPECT_EQ(ds.fieldByName("N")->scale(), 2);
+    EXPECT_EQ(ds.fieldByName("C")->dataType(), ftCurrency);
+    EXPECT_EQ(ds.fieldByName("S")->size(), 10);
+    ds.first();
+    EXPECT_EQ(ds.fieldByName("N")->asString(), "-12.50");
+    EXPECT_EQ(ds.fieldByName("S")->asString(), "abcdefghij");
 }
