@@ -15,6 +15,7 @@ start)
     [ -e "$fblib/$f" ] && ln -sfn "$fblib/$f" "$dir/$f"
   done
   # The server refuses a symlinked character-set library, so intl/ is copied.
+  [ -L "$dir/intl" ] && rm -f "$dir/intl"
   [ -d "$dir/intl" ] || cp -rL "$fblib/intl" "$dir/intl"
   cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
