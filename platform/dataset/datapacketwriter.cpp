@@ -400,7 +400,7 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
         // Values must not exceed the WIDTH a reader will see (8-bit text and varbytes; a wide
         // field's WIDTH may count bytes or characters, so it is not held against its values).
         std::uint16_t code = e.type & kTypeMask;
-        if ((code == cZString || code == cBytes) && e.kind == Kind::Var && e.prefix < 4) {
+        if (e.kind == Kind::Var && (code == cZString || (code == cBytes && e.prefix < 4))) {
             qsizetype w = findProperty(e.props, "WIDTH");
             if (w >= 0) {
                 try {
