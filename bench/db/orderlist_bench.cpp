@@ -9,7 +9,7 @@
 // Needs VARNELO_FB_HOST, VARNELO_FB_USER, VARNELO_FB_PASSWORD and VARNELO_FB_DATA (the private
 // server). The demo centre is built once in VARNELO_FB_DATA/bench-orderlist-N and reused.
 //
-// usage: bench_db_orderlist [orders=100000] [runs=5]
+// usage: bench_db_orderlist [orders=100000] [runs=5] [only=0,1,...]   (only: the paths to time)
 
 #include "host/gateway/gatewayserver.h"
 #include "platform/firebird/attachment.h"
@@ -67,18 +67,6 @@ public:
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// Median seconds of `runs` calls; `rows` receives what the last call reported.
-double timeIt(int runs, const std::function<qint64()>& f, qint64& rows) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        rows = f();
-        t.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    return median(t);
 }
 
 qint64 openDirect(const QString& database, const QString& user, const QString& password, bool embedded) {
@@ -163,19 +151,9 @@ int main(int argc, char** argv) {
         f.write(QByteArray(kOrderList) + ";\n");
     }
 
-    std::printf("order list over %d orders, median of %d runs\n", orders, runs);
-    qint64 rows = 0;
-    const double directServer = timeIt(runs, [&] { return openDirect(onServer, server.user, server.password, false); }, rows);
-    std::printf("  rows: %lld\n", static_cast<long long>(rows));
-    const double bareServer = timeIt(runs, [&] { return bareFetch(onServer, server.user, server.password, false); }, rows);
-    const double isqlServer = timeIt(runs, [&] { return isql(sqlFile, onServer, server.user, server.password); }, rows);
-
     // Embedded on a copy: the server keeps its own file.
     const QString copy = tmp.filePath("veldra-copy.fdb");
     QFile::copy(file, copy);
-    const double directEmbedded = timeIt(runs, [&] { return openDirect(copy, "SYSDBA", {}, true); }, rows);
-    const double bareEmbedded = timeIt(runs, [&] { return bareFetch(copy, "SYSDBA", {}, true); }, rows);
-    const double isqlEmbedded = timeIt(runs, [&] { return isql(sqlFile, copy, "SYSDBA", {}); }, rows);
 
     gateway::GatewayConfig config;
     config.port = 0;
@@ -200,9 +178,44 @@ int main(int argc, char** argv) {
         q.OpenSQL();
         return qint64(q.recordCount());
     };
-    const double gatewayZ = timeIt(runs, [&] { return throughGateway(true); }, rows);
-    const double gatewayPlain = timeIt(runs, [&] { return throughGateway(false); }, rows);
+
+    // The paths take turns in every round, so a change in the machine's load hits them alike.
+    const std::vector<std::pair<const char*, std::function<qint64()>>> paths{
+        {"direct, server", [&] { return openDirect(onServer, server.user, server.password, false); }},
+        {"bare fetch, server", [&] { return bareFetch(onServer, server.user, server.password, false); }},
+        {"isql, server", [&] { return isql(sqlFile, onServer, server.user, server.password); }},
+        {"direct, embedded", [&] { return openDirect(copy, "SYSDBA", {}, true); }},
+        {"bare fetch, embedded", [&] { return bareFetch(copy, "SYSDBA", {}, true); }},
+        {"isql, embedded", [&] { return isql(sqlFile, copy, "SYSDBA", {}); }},
+        {"gateway, compressed", [&] { return throughGateway(true); }},
+        {"gateway, plain", [&] { return throughGateway(false); }},
+    };
+    std::printf("order list over %d orders, median of %d rounds\n", orders, runs);
+    std::vector<bool> wanted(paths.size(), argc <= 3);
+    if (argc > 3)
+        for (const QString& i : QString::fromLocal8Bit(argv[3]).split(u','))
+            if (i.toUInt() < paths.size())
+                wanted[i.toUInt()] = true;
+    std::vector<std::vector<double>> times(paths.size(), std::vector<double>{0.0});
+    qint64 rows = 0;
+    for (int round = 0; round < runs; ++round)
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!wanted[i])
+                continue;
+            if (round == 0)
+                times[i].clear();
+            QElapsedTimer timer;
+            timer.start();
+            const qint64 n = paths[i].second();
+            times[i].push_back(double(timer.nsecsElapsed()) / 1e9);
+            if (i == 0)
+                rows = n;
+        }
     gw.stop();
+    std::printf("  rows: %lld\n", static_cast<long long>(rows));
+    const double directServer = median(times[0]), bareServer = median(times[1]), isqlServer = median(times[2]);
+    const double directEmbedded = median(times[3]), bareEmbedded = median(times[4]), isqlEmbedded = median(times[5]);
+    const double gatewayZ = median(times[6]), gatewayPlain = median(times[7]);
 
     std::printf("\n%-44s %9s\n", "path", "seconds");
     std::printf("%-44s %9.3f\n", "direct, server (TInfoIBQuery.OpenSQL)", directServer);
