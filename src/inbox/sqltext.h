@@ -1,0 +1,17 @@
+#pragma once
+// Finding the clauses of the outer statement in SQL text: a keyword counts only outside quoted
+// text and comments and outside parentheses, so the WHERE and ORDER BY of a sub-select in the
+// column list are never taken for the statement's own.
+
+#include <QString>
+
+namespace varnelo::inbox {
+
+class SqlText {
+public:
+    // Position of the first (or last) occurrence of `keyword` (letter case ignored) at the outer
+    // level; -1 when there is none.
+    static qsizetype findOuter(const QString& sql, const QString& keyword, bool last = false);
+};
+
+} // namespace varnelo::inbox

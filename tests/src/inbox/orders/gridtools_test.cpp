@@ -1,0 +1,256 @@
+#include "tests/src/inbox/orders/inboxfixture.h"
+
+#include "platform/ui/datagrid.h"
+#include "platform/win/userregistrystore.h"
+#include "src/inbox/gridsorter.h"
+#include "src/inbox/ordergridtools.h"
+#include "src/inbox/queryfilter.h"
+#include "src/inbox/tformfiltro.h"
+#include "ui_tformfiltro.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using varnelo::inbox::GridSorter;
+using varnelo::inbox::OrderGridTools;
+using varnelo::inbox::QueryFilter;
+using varnelo::test::InboxFixture;
+
+namespace {
+
+struct ToolsFixture : InboxFixture {
+    ToolsFixture() : tools(new OrderGridTools(*list)) {}
+    QList<int> column(const char* field) const
+    {
+        QList<int> out;
+        auto& q = orders();
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(field)->asInteger();
+        return out;
+    }
+    OrderGridTools* tools;
+};
+
+// Runs `step` on the next modal dialog once it shows.
+void onNextDialog(std::function<void(QWidget*)> step)
+{
+    QTimer::singleShot(0, [step] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        step(d);
+    });
+}
+
+} // namespace
+
+TEST(GridStatements, ReorderAndInsertCondition)
+{
+    EXPECT_EQ(GridSorter::reorderedSql("select a from t where x = 1\n ORDER BY a, b", "2 desc"),
+              "select a from t where x = 1 ORDER BY 2 desc");
+    EXPECT_EQ(GridSorter::reorderedSql("select a from t", "1"), "select a from t ORDER BY 1");
+    EXPECT_EQ(QueryFilter::insertCondition("select a from t WHERE b = 1 order by a", "a = :X"),
+              "select a from t WHERE (a = :X) and b = 1 order by a");
+    EXPECT_EQ(QueryFilter::insertCondition("select a from t order by a", "a = :X"),
+              "select a from t  WHERE (a = :X) order by a");
+    EXPECT_EQ(QueryFilter::insertCondition("select a from t", "a = :X"), "select a from t WHERE (a = :X)");
+    // Clauses of sub-selects and quoted text are not the statement's own.
+    const QString sub = "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where b = 1 order by 2";
+    EXPECT_EQ(QueryFilter::insertCondition(sub, "c = :X"),
+              "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where (c = :X) and b = 1 order by 2");
+    EXPECT_EQ(GridSorter::reorderedSql("select (select 1 from u order by 1) from t", "1 desc"),
+              "select (select 1 from u order by 1) from t ORDER BY 1 desc");
+}
+
+TEST(GridTools, IndexSortOfTheRowsInMemory)
+{
+    varnelo::test::widgetApp();
+    varnelo::ui::ScriptedPrompts prompts;
+    varnelo::dataset::TClientDataSet ds;
+    ds.addField("A", varnelo::dataset::ftInteger);
+    ds.addField("B", varnelo::dataset::ftString, 5);
+    ds.createDataSet();
+    for (auto [a, b] : {std::pair{2, "y"}, {1, "z"}, {2, "x"}}) {
+        ds.append();
+        ds.fieldByName("A")->setAsInteger(a);
+        ds.fieldByName("B")->setAsString(b);
+        ds.post();
+    }
+    const auto bs = [&ds] {
+        QString out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out += ds.fieldByName("B")->asString();
+        return out;
+    };
+    GridSorter::indexSort(ds, "B", true, prompts);
+    EXPECT_EQ(bs(), "zyx");
+    EXPECT_EQ(ds.indexName(), "IDX_B");
+    GridSorter::indexSort(ds, "A;B", false, prompts);
+    EXPECT_EQ(bs(), "zxy");
+    GridSorter::indexSort(ds, "NOPE", false, prompts);
+    EXPECT_EQ(bs(), "zxy"); // unchanged
+    ASSERT_EQ(prompts.informations().size(), 1);
+    EXPECT_TRUE(prompts.informations()[0].startsWith("Não é possível ordenar por essa coluna: "));
+}
+
+TEST(GridTools, ThreeTitleClicksSortUpDownUp)
+{
+    ToolsFixture f;
+    f.form->show();
+    QHeaderView* h = f.ui().Grade1->horizontalHeader();
+    const int col = f.list->Grade1().model().columnOfField("CODIGO_CLIENTE");
+    QList<int> sorted = f.column("CODIGO_CLIENTE");
+    std::sort(sorted.begin(), sorted.end());
+    QList<int> reversed(sorted.rbegin(), sorted.rend());
+    const QList<QList<int>> expected{sorted, reversed, sorted};
+    for (int click = 0; click < 3; ++click) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, 4));
+        EXPECT_EQ(f.column("CODIGO_CLIENTE"), expected[click]) << click;
+    }
+    EXPECT_TRUE(f.orders().SQL().endsWith(" ORDER BY 4"));
+    EXPECT_TRUE(f.prompts.informations().isEmpty());
+}
+
+TEST(GridTools, FilterToggleAndEmptyValues)
+{
+    ToolsFixture f;
+    f.form->show();
+    const int all = f.orders().recordCount();
+    // An empty value filters nothing, and the next click opens the dialog again.
+    for (int round = 0; round < 2; ++round) {
+        bool shown = false;
+        onNextDialog([&shown](QWidget* d) {
+            shown = d->objectName() == "FormFiltro";
+            d->findChild<QPushButton*>("BtOk")->click();
+        });
+        f.ui().BtFiltrar->click();
+        EXPECT_TRUE(shown) << round;
+        EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
+        EXPECT_EQ(f.orders().recordCount(), all);
+    }
+    // "ENTRE" with one value is no filter either.
+    onNextDialog([](QWidget* d) {
+        auto* dialog = static_cast<varnelo::inbox::TFormFiltro*>(d);
+        dialog->form().CCondicoes->setCurrentText("ENTRE");
+        EXPECT_FALSE(dialog->form().EValor2->isHidden());
+        EXPECT_EQ(dialog->form().LValor1->text(), "Valor 1");
+        dialog->form().EValor1->setText("1");
+        dialog->form().BtOk->click();
+    });
+    f.ui().BtFiltrar->click();
+    EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
+
+    // A real filter: status contains "APT".
+    onNextDialog([](QWidget* d) {
+        auto* dialog = static_cast<varnelo::inbox::TFormFiltro*>(d);
+        dialog->form().CCampos->setCurrentText("STATUS");
+        dialog->form().CCondicoes->setCurrentText("CONTENHA");
+        QTest::keyClicks(dialog->form().EValor1, "apt");
+        EXPECT_EQ(dialog->form().EValor1->text(), "APT");
+        dialog->form().BtOk->click();
+    });
+    f.ui().BtFiltrar->click();
+    ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
+    ASSERT_GT(f.orders().recordCount(), 0);
+    EXPECT_LT(f.orders().recordCount(), all);
+    for (f.orders().first(); !f.orders().eof(); f.orders().next())
+        EXPECT_EQ(f.orders().fieldByName("STATUS")->asString(), "APTO");
+
+    // Pressing again removes it without a dialog.
+    bool dialog = false;
+    QTimer::singleShot(0, [&dialog] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            dialog = true;
+            d->close();
+        }
+    });
+    f.ui().BtFiltrar->click();
+    QTest::qWait(10);
+    EXPECT_FALSE(dialog);
+    EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
+    EXPECT_EQ(f.orders().recordCount(), all);
+
+    // A value of the wrong type puts the statement back silently.
+    auto* field = f.orders().fieldByName("PEDIDO");
+    EXPECT_FALSE(f.tools->filters().apply(f.orders(), *field, QueryFilter::Igual, "ABC"));
+    EXPECT_EQ(f.orders().recordCount(), all);
+    EXPECT_TRUE(f.prompts.shown().empty());
+}
+
+TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
+{
+    QTemporaryDir registry;
+    qputenv("ZAV_USER_REGISTRY", registry.path().toLocal8Bit());
+    {
+        ToolsFixture f;
+        f.form->show();
+        const int col = f.list->Grade1().model().columnOfField("CPF_CNPJ");
+        onNextDialog([col](QWidget* d) {
+            EXPECT_EQ(d->windowTitle(), "Campos");
+            auto* list = d->findChild<QListWidget*>("CCampos");
+            ASSERT_EQ(list->count(), 24);
+            EXPECT_EQ(list->item(col)->text(), "CPF/CNPJ");
+            EXPECT_EQ(list->item(col)->checkState(), Qt::Checked);
+            list->item(col)->setCheckState(Qt::Unchecked);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        f.ui().BtCampos->click();
+        EXPECT_TRUE(f.ui().Grade1->isColumnHidden(col));
+        varnelo::win::UserRegistryStore store;
+        EXPECT_EQ(store.readString("ShowGridColumns.FormPrincipal.Grade1", "CPF_CNPJ", ""), "0");
+        EXPECT_EQ(store.readString("ShowGridColumns.FormPrincipal.Grade1", "PEDIDO", ""), "1");
+    }
+    {
+        ToolsFixture f; // the module opened again
+        f.form->applyOrderGridVisibility();
+        EXPECT_TRUE(f.ui().Grade1->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
+        EXPECT_FALSE(f.ui().Grade1->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
+    }
+    qunsetenv("ZAV_USER_REGISTRY");
+}
+
+TEST(GridTools, QuickSearchAndNoteViewer)
+{
+    ToolsFixture f;
+    f.form->show();
+    f.form->fillFieldChooser();
+    f.ui().CCampos->setCurrentIndex(f.ui().CCampos->findData("NOME_RAZAO"));
+    ASSERT_GE(f.ui().CCampos->currentIndex(), 0);
+    f.orders().last();
+    const QString name = f.orders().fieldByName("NOME_RAZAO")->asString();
+    f.orders().first();
+    QTest::keyClicks(f.ui().EValor, name.left(6).toLower());
+    EXPECT_EQ(f.ui().EValor->text(), name.left(6).toUpper());
+    EXPECT_TRUE(f.orders().fieldByName("NOME_RAZAO")->asString().startsWith(name.left(6)));
+    QTest::keyClicks(f.ui().EValor, "#NOTHING");
+    EXPECT_TRUE(f.orders().fieldByName("NOME_RAZAO")->asString().startsWith(name.left(6))); // a miss stays
+
+    // A click in the OBS column shows the note of that order.
+    auto& m = f.list->Grade1().model();
+    const int obs = m.columnOfField("OBS");
+    int row = -1;
+    for (int r = 0; r < m.rowCount() && row < 0; ++r)
+        if (m.data(m.index(r, obs), varnelo::ui::DataSetTableModel::RawValueRole).toString().size() > 4)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QString note = m.data(m.index(row, obs), varnelo::ui::DataSetTableModel::RawValueRole).toString();
+    QTableView* grid = f.ui().Grade1;
+    grid->scrollTo(m.index(row, obs));
+    QString shown;
+    QString title;
+    onNextDialog([&shown, &title](QWidget* d) {
+        title = d->windowTitle();
+        shown = d->findChild<QTextBrowser*>()->toPlainText();
+        d->close();
+    });
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(m.index(row, obs)).center());
+    EXPECT_EQ(title, "Informações Adicionais");
+    EXPECT_EQ(shown, note);
+    EXPECT_EQ(f.form->focusWidget(), grid);
+}
