@@ -2,6 +2,7 @@
 
 #include "host/zav/hostoptions.h"
 #include "host/zav/hostwindow.h"
+#include "host/zav/stopsignals.h"
 #include "platform/win/hoststring.h"
 
 #include <QApplication>
@@ -30,8 +31,10 @@ void settle(int ms)
 
 int main(int argc, char** argv)
 {
+    varnelo::zavhost::StopSignals::blockInThisThread(); // before any thread exists
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zav"));
+    new varnelo::zavhost::StopSignals(&app);
 
     QStringList args = app.arguments();
     args.removeFirst();

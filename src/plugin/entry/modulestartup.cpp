@@ -2,6 +2,9 @@
 
 #include "platform/core/error.h"
 #include "platform/ui/prompts.h"
+#include "src/db/tinfoibdatabase.h"
+#include "src/inbox/orderlist.h"
+#include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
@@ -36,8 +39,8 @@ QString messageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The steps after the window exists; `form` is the new main window.
-std::vector<Step> steps(inbox::TFormPrincipal* form, const StartupArgs& args)
+// The steps after the window exists; `form` is the new main window, `orders` its order list.
+std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, const StartupArgs& args)
 {
     ModuleState& state = ModuleState::instance();
     return {
@@ -66,12 +69,14 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, const StartupArgs& args)
         {"CheckStatuses", [form] { form->checkAllStatuses(); }},
         {"SearchKinds", [form] { form->resetSearchKinds(); }},
         {"PedidosSemItens", [form] { form->runPedidosSemItens(); }},
-        // Seller and supervisor filters, then the open loads: with the order-list and loads issues.
-        {"SellerFilters", {}},
-        // The selection list of "CAIXAENTRADA" and CSelecao: with the status-workflow issue.
-        {"SelectionList", {}},
-        // The order query in direct mode: with the order-list issue.
-        {"LoadOrders", {}},
+        // Seller and supervisor filters; the list of open loads joins with the loads page.
+        {"SellerFilters", [orders] { orders->FillSellerFilters(); }},
+        {"SelectionList", [orders] { orders->loadSelection(); }},
+        {"LoadOrders",
+         [form, orders] {
+             if (!form->AIBZav().multiTier())
+                 orders->LoadOrders();
+         }},
         {"GridTitles", [form] { form->styleGridTitles(); }},
         {"FieldChooser", [form] { form->fillFieldChooser(); }},
         {"ColumnVisibility", [form] { form->applyOrderGridVisibility(); }},
@@ -99,7 +104,7 @@ QStringList ModuleStartup::stepNames()
 {
     QStringList names{QStringLiteral("CreateMainWindow")};
     StartupArgs none;
-    for (const Step& s : steps(nullptr, none))
+    for (const Step& s : steps(nullptr, nullptr, none))
         names << QString::fromLatin1(s.name);
     return names;
 }
@@ -116,7 +121,10 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
         if (observer())
             observer()(number, QStringLiteral("CreateMainWindow"));
         form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
-        for (const Step& s : steps(form, args)) {
+        // The window's behaviour, attached to it (children of the window).
+        auto* orders = new inbox::OrderList(*form);
+        new inbox::OrderStatusCommands(*orders);
+        for (const Step& s : steps(form, orders, args)) {
             ++number;
             if (observer())
                 observer()(number, QString::fromLatin1(s.name));

@@ -8,6 +8,7 @@
 #include "src/inbox/tinfocddbcombobox.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "src/plugin/entry/modulestate.h"
+#include "src/db/tinfoibquery.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
@@ -127,6 +128,14 @@ TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
     EXPECT_EQ(centres->currentText(), QStringLiteral("VELDRA"));
     auto* status = form->findChild<varnelo::ui::CheckGroup*>("CStatus");
     EXPECT_EQ(status->checkedItems().size(), 11);
+    // Direct mode: the order list is loaded at once, the seller filters are filled.
+    EXPECT_TRUE(form->Qry_Pedidos().active());
+    EXPECT_GT(form->Qry_Pedidos().recordCount(), 0);
+    auto* sellers = form->findChild<QComboBox*>("CRepresentante");
+    EXPECT_GT(sellers->count(), 1);
+    EXPECT_EQ(sellers->itemText(0), QStringLiteral("TODOS"));
+    EXPECT_GT(form->findChild<QComboBox*>("CCampos")->count(), 0); // the field chooser follows the query
+
     for (const char* grid : {"Grade1", "Grade4"}) // the common title style
         EXPECT_TRUE(form->findChild<QTableView*>(grid)->horizontalHeader()->styleSheet().contains("#567db0")) << grid;
     auto* kinds = form->findChild<QComboBox*>("CTipos");
