@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/ui/prompts.h"
 #include "src/db/tinfoibdatabase.h"
+#include "src/inbox/ordergridtools.h"
 #include "src/inbox/orderlist.h"
 #include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/tformprincipal.h"
@@ -124,6 +125,7 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
         // The window's behaviour, attached to it (children of the window).
         auto* orders = new inbox::OrderList(*form);
         new inbox::OrderStatusCommands(*orders);
+        new inbox::OrderGridTools(*orders);
         for (const Step& s : steps(form, orders, args)) {
             ++number;
             if (observer())
