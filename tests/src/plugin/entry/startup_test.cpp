@@ -4,6 +4,7 @@
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
+#include "src/inbox/selectionlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/inbox/tinfocddbcombobox.h"
 #include "src/plugin/entry/modulestartup.h"
@@ -12,6 +13,7 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -164,6 +166,29 @@ TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden)
     EXPECT_EQ(prompts.shown()[0].kind, varnelo::ui::ScriptedPrompts::Kind::Information);
     EXPECT_TRUE(prompts.shown()[0].text.contains("existe.fdb")) << prompts.shown()[0].text.toStdString();
     EXPECT_EQ(g_tokens.size(), 1u); // the call-back came before the failing step
+}
+
+TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst)
+{
+    struct Case {
+        const char* name;
+        bool clear;
+        bool checked;
+    };
+    for (const Case& c : {Case{"kept", false, true}, Case{"cleared", true, false}}) {
+        varnelo::inbox::SelectionList earlier;
+        earlier.setFilePath(env->hostDir() + "/CAIXAENTRADA.selist");
+        earlier.toggle("TESTE0000000000001", 1001, 1000001, QDate(2026, 1, 5));
+        earlier.save();
+        prompts.clear();
+        c.clear ? prompts.answerYes() : prompts.answerNo();
+        TFormPrincipal* form = open(env->mainDatabase());
+        ASSERT_TRUE(form) << c.name;
+        ASSERT_EQ(prompts.shown().size(), 1u) << c.name;
+        EXPECT_EQ(prompts.shown()[0].kind, varnelo::ui::ScriptedPrompts::Kind::Confirm) << c.name;
+        EXPECT_TRUE(form->isVisible()) << c.name;
+        EXPECT_EQ(form->findChild<QCheckBox*>("CSelecao")->isChecked(), c.checked) << c.name;
+    }
 }
 
 TEST_F(Startup, TheStartUpMessageNeverShowsThePassword)
