@@ -146,8 +146,11 @@ QString propText(const PacketProperty& p) { return p.toText(); }
 TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& in) {
     std::uint16_t code = d.type & kTypeMask;
     bool varying = d.type & kVarying;
-    if (d.type & (kPseudo | kArray)) {
-        in.fail(QStringLiteral("campo '%1': campos compostos (ADT, array, tabela aninhada) não são suportados").arg(d.name));
+    if (d.type & ~(kTypeMask | kVarying)) {
+        in.fail(QStringLiteral("campo '%1': palavra de tipo 0x%2 não suportada (campos compostos como ADT, array e "
+                               "tabela aninhada não são lidos)")
+                    .arg(d.name)
+                    .arg(d.type, 4, 16, QLatin1Char('0')));
     }
     QString subtype;
     qint64 width = -1;
@@ -303,6 +306,9 @@ TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& 
     }
     TField* f = nullptr;
     QString name = fullName.isEmpty() ? d.name : fullName;
+    if (name.contains(QChar(0))) {
+        in.fail(QStringLiteral("nome de campo com caractere nulo"));
+    }
     try {
         if (isDecimalType(type)) {
             int precision = width > 0 ? int(width) : 18;

@@ -100,8 +100,8 @@ void TClientDataSet::requireClosed(const char* what) const {
 
 TField* TClientDataSet::addField(const QString& name, TFieldType type, int size, bool required) {
     requireClosed("definir campos");
-    if (name.trimmed().isEmpty()) {
-        throw DataSetError(QStringLiteral("Nome de campo vazio"));
+    if (name.trimmed().isEmpty() || name.contains(QChar(0))) {
+        throw DataSetError(QStringLiteral("Nome de campo vazio ou inválido"));
     }
     if (findField(name)) {
         throw DataSetError(QStringLiteral("Campo '%1' duplicado").arg(name));
@@ -135,8 +135,8 @@ TField* TClientDataSet::addBcdField(const QString& name, int precision, int scal
                                .arg(precision)
                                .arg(scale));
     }
-    if (name.trimmed().isEmpty()) {
-        throw DataSetError(QStringLiteral("Nome de campo vazio"));
+    if (name.trimmed().isEmpty() || name.contains(QChar(0))) {
+        throw DataSetError(QStringLiteral("Nome de campo vazio ou inválido"));
     }
     if (findField(name)) {
         throw DataSetError(QStringLiteral("Campo '%1' duplicado").arg(name));

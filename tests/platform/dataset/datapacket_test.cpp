@@ -351,7 +351,7 @@ TEST(DataPacket, CorruptedPacketsFailWithAClearError) {
         {"no metadata flag", 18, hex("02 00 00 00"), "metadados"},
         {"wrong data offset", 22, hex("4C 00"), "início dos dados"},
         {"empty field name", 24, hex("00"), "sem nome"},
-        {"composite type", 29, hex("0C 01"), "compostos"},
+        {"composite type", 29, hex("0C 01"), "0x010c"},
         {"varying prefix 3", 40, hex("03 00"), "não suportado"},
         {"string length past the end", 81, hex("FF"), "além do fim"},
         {"slot bits 3", 76, hex("03"), "nulo inválida"},
