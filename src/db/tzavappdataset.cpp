@@ -18,9 +18,6 @@ const QString kOpenMarker = QStringLiteral("<p align=center><strong><font face=A
 const QString kCloseMarker = QStringLiteral("</font></strong></p>");
 const QByteArray kErrorTitle = "<title>zav.net</title>";
 
-// An inflated answer larger than this is refused rather than exhausting memory.
-constexpr qint64 kMaxInflatedBytes = qint64(2) * 1024 * 1024 * 1024 - 1;
-
 bool boundary(QChar c) {
     switch (c.unicode()) {
     case u'\t':
@@ -51,23 +48,23 @@ bool isErrorPage(const QByteArray& body) {
     return body.toLower().contains(kErrorTitle);
 }
 
-QByteArray inflateAnswer(const QByteArray& in) {
+QByteArray inflateAnswer(const QByteArray& in, qint64 maxBytes) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         throw GatewayError(QStringLiteral("Falha ao iniciar a descompactação da resposta do WebServer"));
     QByteArray out;
-    out.resize(std::max<qsizetype>(in.size() * 4, 4096));
+    out.resize(std::min<qint64>(std::max<qsizetype>(in.size() * 4, 4096), maxBytes));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     zs.avail_in = static_cast<uInt>(in.size());
     int rc = Z_OK;
     qsizetype produced = 0;
     while (rc != Z_STREAM_END) {
         if (produced == out.size()) {
-            if (out.size() >= kMaxInflatedBytes) {
+            if (out.size() >= maxBytes) {
                 inflateEnd(&zs);
-                throw GatewayError(QStringLiteral("A resposta descompactada do WebServer é grande demais"));
+                throw GatewayError(QStringLiteral("A resposta descompactada do WebServer excede %1 bytes").arg(maxBytes));
             }
-            out.resize(std::min<qint64>(out.size() * 2, kMaxInflatedBytes));
+            out.resize(std::min<qint64>(out.size() * 2, maxBytes));
         }
         zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         zs.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - produced, 1 << 30));
@@ -160,7 +157,14 @@ QString writeValue(const TParam& p) {
 
 } // namespace
 
-TZavAppDataSet::TZavAppDataSet() : m_http(std::make_unique<net::HttpClient>()) {}
+TZavAppDataSet::TZavAppDataSet() : m_http(std::make_unique<net::HttpClient>()) {
+    m_http->setMaxResponseBytes(m_maxAnswerBytes);
+}
+
+void TZavAppDataSet::setMaxAnswerBytes(qint64 bytes) {
+    m_maxAnswerBytes = std::max<qint64>(bytes, 1);
+    m_http->setMaxResponseBytes(m_maxAnswerBytes);
+}
 
 TZavAppDataSet::~TZavAppDataSet() = default;
 
@@ -301,6 +305,14 @@ void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
     const QString url = m_url + u'/' + m_webServer + QStringLiteral("/sql");
     const net::HttpResponse response = m_http->postForm(url, form);
     wait.release();
+    acceptGatewayAnswer(response, compressed, statement);
+}
+
+void TZavAppDataSet::acceptGatewayAnswer(const net::HttpResponse& response, bool compressed, const QString& statement) {
+    close();
+    m_gatewayLoaded = false;
+    const bool select = isSelectText(statement);
+    const QString url = m_url + u'/' + m_webServer + QStringLiteral("/sql");
 
     const auto showErrorPage = [this, &statement](const QByteArray& body) {
         const QString message = ExtractErrorText(text::CodePage::fromWindows1252(body));
@@ -318,7 +330,7 @@ void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
                            QStringLiteral("FetchFromGateway"), statement);
 
     if (compressed) {
-        const QByteArray packet = inflateAnswer(response.body);
+        const QByteArray packet = inflateAnswer(response.body, m_maxAnswerBytes);
         if (isErrorPage(packet))
             showErrorPage(packet);
         try {

@@ -62,6 +62,11 @@ public:
     const QString& ProxyPass() const { return m_proxyPass; }
     void setProxyPass(const QString& v) { m_proxyPass = v; }
 
+    // Largest answer accepted, as received and after inflating (default 1 GiB); larger answers
+    // fail with a clear error instead of exhausting memory.
+    void setMaxAnswerBytes(qint64 bytes);
+    qint64 maxAnswerBytes() const { return m_maxAnswerBytes; }
+
     // The one HTTP client of this dataset (tests and tools may tune its time-outs).
     net::HttpClient& httpClient() { return *m_http; }
 
@@ -110,6 +115,10 @@ public:
     // True when `sql` (trimmed, lower case) begins with "select ".
     static bool isSelectText(const QString& sql);
 
+    // The second half of FetchFromGateway: what an answer to `statement` means (boxes, rows,
+    // errors as described there). Public so that answers can be tried without a network.
+    void acceptGatewayAnswer(const net::HttpResponse& response, bool compressed, const QString& statement);
+
     // True when the last FetchFromGateway loaded rows (a select answered with a data packet).
     bool gatewayLoaded() const { return m_gatewayLoaded; }
 
@@ -130,6 +139,7 @@ private:
     UiHooks* m_hooks = nullptr;
     std::vector<std::unique_ptr<TParam>> m_params;
     bool m_gatewayLoaded = false;
+    qint64 m_maxAnswerBytes = qint64(1) << 30;
 };
 
 } // namespace varnelo::db

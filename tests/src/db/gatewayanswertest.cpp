@@ -375,3 +375,26 @@ TEST_F(GatewayAnswers, AnUnconnectedQueryFollowsTheModeTheSettingsGive) {
     EXPECT_EQ(q2.recordCount(), 3);
     EXPECT_EQ(peer.bodies.size(), 1u);
 }
+
+TEST_F(GatewayAnswers, OversizedAnswersAreRefused) {
+    q.setMaxAnswerBytes(4096);
+    q.setSQL("select * from x");
+    // A small compressed answer that would inflate far beyond the cap.
+    db.InfoMultiTierProps().Compressed = true;
+    peer.answer = deflate(QByteArray(2 * 1024 * 1024, 'a'));
+    ASSERT_LT(peer.answer.size(), 4096);
+    try {
+        q.OpenSQL();
+        FAIL() << "no error";
+    } catch (const GatewayError& e) {
+        EXPECT_TRUE(e.message().contains("4096")) << e.what();
+    }
+    db.InfoMultiTierProps().Compressed = false;
+    peer.answer = QByteArray(8192, 'x');
+    try {
+        q.OpenSQL();
+        FAIL() << "no error";
+    } catch (const net::NetError& e) {
+        EXPECT_EQ(e.kind(), net::NetError::Kind::TooLarge);
+    }
+}
