@@ -2,6 +2,7 @@
 
 #include "platform/dataset/tclientdataset.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -58,6 +59,7 @@ DataGrid::~DataGrid()
 void DataGrid::setDataSet(dataset::TClientDataSet* ds)
 {
     m_model->setDataSet(ds);
+    fitTitles();
     syncFromDataSet();
 }
 
@@ -80,11 +82,33 @@ void DataGrid::followCursor(int row)
         while (column < m_model->columnCount() - 1 && m_view->isColumnHidden(column))
             ++column;
         const QModelIndex target = m_model->index(row, column);
-        m_view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+        if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
+            how |= QItemSelectionModel::Rows;
+        m_view->selectionModel()->setCurrentIndex(target, how);
         if (m_suspended == 0)
             m_view->scrollTo(target);
     }
     m_syncing = false;
+}
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_model->setColumns(columns);
+    fitTitles();
+}
+
+void DataGrid::fitTitles()
+{
+    // Wide enough for the title; the rows are never measured.
+    QHeaderView* titles = m_view->horizontalHeader();
+    QFont bold = titles->font();
+    bold.setBold(true); // titles are styled bold
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        titles->resizeSection(c, qMax(titles->defaultSectionSize(), metrics.horizontalAdvance(title) + 16));
+    }
 }
 
 void DataGrid::setColumnVisible(const QString& fieldName, bool visible)

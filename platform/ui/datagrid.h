@@ -30,7 +30,8 @@ public:
 
     void setDataSet(dataset::TClientDataSet* ds);
     dataset::TClientDataSet* dataSet() const { return m_model->dataSet(); }
-    void setColumns(const QList<GridColumn>& columns) { m_model->setColumns(columns); }
+    // Columns and their titles; each column gets at least the width of its title.
+    void setColumns(const QList<GridColumn>& columns);
     void setStripes(const QColor& odd, const QColor& even) { m_model->setStripes(odd, even); }
     void setCellStyler(DataSetTableModel::CellStyler styler) { m_model->setCellStyler(std::move(styler)); }
     // Styles depend on something outside the dataset (a selection list): paint them anew.
@@ -57,6 +58,7 @@ protected:
 
 private:
     void followCursor(int row);
+    void fitTitles();
     void syncFromDataSet();
 
     QTableView* m_view;

@@ -110,6 +110,12 @@ TEST(DataGrid, CurrentRowIsTheCursorBothWays)
     EXPECT_EQ(f.ds->recNo(), 4);
     f.ds->last();
     EXPECT_EQ(f.view.currentIndex().row(), 9);
+    // A grid that selects whole rows highlights the cursor's row.
+    f.view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    f.ds->setRecNo(5);
+    const QModelIndexList rows = f.view.selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].row(), 4);
 }
 
 TEST(DataGrid, StripesAndStylerColourCells)
