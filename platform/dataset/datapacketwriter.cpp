@@ -250,6 +250,20 @@ QString subtypeOf(const QList<PacketProperty>& props) {
 // Stored properties that a reader would take for another type, size, precision or scale than the
 // field has (a hand-edited dump, say) are corrected, so that the packet describes the field.
 void ensureDescribes(const TField& f, Encoding& e) {
+    // Properties a reader decodes must decode; broken ones are dropped (and put back below when
+    // the field needs them).
+    for (qsizetype i = e.props.size() - 1; i >= 0; --i) {
+        const PacketProperty& p = e.props[i];
+        try {
+            if (p.name == "WIDTH" || p.name == "DECIMALS") {
+                (void)p.toInteger();
+            } else if (p.name == "SUBTYPE" || p.name == "ORIGIN" || p.name == "FIELDNAME") {
+                (void)p.toText();
+            }
+        } catch (const PacketError&) {
+            e.props.removeAt(i);
+        }
+    }
     TFieldType t = f.dataType();
     bool varying = e.type & kVarying;
     QString sub = subtypeOf(e.props);

@@ -153,8 +153,10 @@ TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
     QByteArray json = "{\"fields\":[{\"name\":\"N\",\"type\":\"bcd\",\"precision\":15,\"scale\":2,\"packetSize\":10,\"packetType\":5},"
                       "{\"name\":\"C\",\"type\":\"currency\",\"packetSize\":8,\"packetType\":4},"
                       "{\"name\":\"S\",\"type\":\"string\",\"size\":10,\"packetSize\":1,\"packetType\":73,"
-                      "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]}]}\n"
-                      "{\"N\":-12.5,\"C\":1.25,\"S\":\"abcdefghij\"}\n";
+                      "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]},"
+                      "{\"name\":\"F\",\"type\":\"fixedchar\",\"packetSize\":1,\"packetType\":73,"
+                      "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":73,\"value\":\"x\"}]}]}\n"
+                      "{\"N\":-12.5,\"C\":1.25,\"S\":\"abcdefghij\",\"F\":\"AB\"}\n";
     TClientDataSet ds;
     ds.loadFromBuffer(PacketJson::fromJsonLines(json));
     EXPECT_EQ(ds.fieldByName("N")->precision(), 15);
@@ -164,4 +166,6 @@ TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
     ds.first();
     EXPECT_EQ(ds.fieldByName("N")->asString(), "-12.50");
     EXPECT_EQ(ds.fieldByName("S")->asString(), "abcdefghij");
+    EXPECT_EQ(ds.fieldByName("F")->dataType(), ftFixedChar);
+    EXPECT_EQ(ds.fieldByName("F")->asString(), "AB");
 }
