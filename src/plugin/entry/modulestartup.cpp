@@ -3,9 +3,8 @@
 #include "platform/core/error.h"
 #include "platform/ui/prompts.h"
 #include "src/db/tinfoibdatabase.h"
-#include "src/inbox/ordergridtools.h"
+#include "src/inbox/orderinbox.h"
 #include "src/inbox/orderlist.h"
-#include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
@@ -122,10 +121,8 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
         if (observer())
             observer()(number, QStringLiteral("CreateMainWindow"));
         form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
-        // The window's behaviour, attached to it (children of the window).
-        auto* orders = new inbox::OrderList(*form);
-        new inbox::OrderStatusCommands(*orders);
-        new inbox::OrderGridTools(*orders);
+        // The order pages' behaviour, attached to the window (its children).
+        auto* orders = &(new inbox::OrderInbox(*form))->list();
         for (const Step& s : steps(form, orders, args)) {
             ++number;
             if (observer())

@@ -1,0 +1,110 @@
+// The module opened in multi-tier mode: every statement goes through the gateway, and the order
+// list stays empty until the user asks for it.
+
+#include "exportsdecl.h"
+#include "moduleenvironment.h"
+
+#include "host/gateway/gatewayserver.h"
+#include "platform/ui/scriptedprompts.h"
+#include "src/db/tinfoibdatabase.h"
+#include "src/db/tinfoibquery.h"
+#include "src/inbox/tformprincipal.h"
+#include "src/plugin/entry/modulestartup.h"
+#include "src/plugin/entry/modulestate.h"
+
+#include <QComboBox>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+using varnelo::plugin::ModuleState;
+
+TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList)
+{
+    varnelo::test::widgetApp();
+    varnelo::schema::ServerTarget server;
+    ASSERT_NO_THROW(server = varnelo::schema::ServerTarget::fromEnvironment()); // needs the test server
+
+    varnelo::schema::DemoOptions options;
+    options.orders = 12;
+    options.otherCentreOrders = 3;
+    options.linesPerOrder = 2;
+    options.centres = 2;
+    const QString folder =
+        server.dataFolder + "/entry-multitier-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    const varnelo::schema::DemoSet demo = varnelo::schema::createDemoSet(server, folder, options);
+    struct Drop {
+        const varnelo::schema::DemoSet& d;
+        ~Drop()
+        {
+            for (const auto& c : d.centres)
+                varnelo::schema::dropDatabaseIfExists(c.database, d.user, d.password);
+            varnelo::schema::dropDatabaseIfExists(d.supportDatabase, d.user, d.password);
+        }
+    } drop{demo};
+
+    varnelo::gateway::GatewayConfig config;
+    config.port = 0;
+    config.databases.insert("veldra", demo.centres[0].database);
+    config.databases.insert("suporte", demo.supportDatabase);
+    QStringList gatewayLog;
+    varnelo::gateway::GatewayServer gateway(config, [&](const std::string& line) {
+        gatewayLog << QString::fromStdString(line);
+    });
+    gateway.start();
+
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("drive_c/Zav/Bin"));
+    QDir().mkpath(dir.filePath("host"));
+    qputenv("ZAV_DRIVE_C", dir.filePath("drive_c").toLocal8Bit());
+    qputenv("ZAV_HOST_DIR", dir.filePath("host").toLocal8Bit());
+    {
+        QFile ini(dir.filePath("drive_c/Zav/Bin/Zav.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=suporte\r\nWebServerActive=1\r\n"
+                                 "URLBase=%1\r\n")
+                      .arg(QString::fromStdString(gateway.baseUrl()))
+                      .toLatin1());
+    }
+    {
+        varnelo::firebird::Attachment db; // the host reads its own tables directly
+        db.attach(demo.centres[0].database, demo.user, demo.password);
+        varnelo::zavhost::CachedTableWriter(dir.filePath("host/TempData")).writeAll(db);
+        db.detach();
+    }
+
+    varnelo::ui::ScriptedPrompts prompts;
+    varnelo::ui::ScopedPrompts scoped(prompts);
+    QWidget host;
+    host.resize(1400, 900);
+    host.show();
+    QStringList trace;
+    varnelo::plugin::ModuleStartup::setStepObserver([&](int, const QString& name) { trace << name; });
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), &host, 77, QStringLiteral("veldra"), demo.user,
+                            demo.password);
+    auto* form = qobject_cast<varnelo::inbox::TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
+    varnelo::plugin::ModuleStartup::setStepObserver({});
+    ASSERT_TRUE(form);
+    EXPECT_EQ(trace.last(), QStringLiteral("Show")) << trace.join(", ").toStdString();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.informations().join("; ").toStdString()
+                                         << prompts.errors().join("; ").toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->AIBZav().multiTier());
+    EXPECT_TRUE(form->DBSuporte().multiTier());
+    EXPECT_FALSE(form->Qry_Pedidos().active()); // nothing listed until "Consultar"
+    auto* sellers = form->findChild<QComboBox*>("CRepresentante");
+    EXPECT_GT(sellers->count(), 1); // read through the gateway
+    EXPECT_TRUE(QFile::exists(dir.filePath("host/TempData/seg09.data")));
+    bool sawProcedure = false, sawSellers = false; // both databases were reached through the gateway
+    for (const QString& line : gatewayLog) {
+        sawProcedure |= line.contains("veldra") && line.contains("/sql");
+        sawSellers |= line.contains("suporte");
+        EXPECT_FALSE(line.contains(demo.password)) << line.toStdString();
+    }
+    EXPECT_TRUE(sawProcedure) << gatewayLog.join("\n").toStdString();
+    EXPECT_TRUE(sawSellers) << gatewayLog.join("\n").toStdString();
+
+    form->close();
+    gateway.stop();
+    qunsetenv("ZAV_DRIVE_C");
+    qunsetenv("ZAV_HOST_DIR");
+}
