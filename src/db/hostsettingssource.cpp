@@ -1,5 +1,7 @@
 #include "src/db/hostsettingssource.h"
 
+#include "src/db/inihostsettings.h"
+
 #include "platform/win/inifile.h"
 
 namespace varnelo::db {

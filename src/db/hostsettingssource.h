@@ -23,17 +23,6 @@ public:
     static std::shared_ptr<const HostSettingsSource> hostFile();
 };
 
-// An ini file at a local path (tests, tools); reads through the Windows-style ini reader.
-class IniHostSettings : public HostSettingsSource {
-public:
-    explicit IniHostSettings(QString localPath) : m_path(std::move(localPath)) {}
-    QString readString(const QString& section, const QString& key, const QString& defaultValue) const override;
-    int readInteger(const QString& section, const QString& key, int defaultValue) const override;
-    bool readBool(const QString& section, const QString& key, bool defaultValue) const override;
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
-};
-
 } // namespace varnelo::db
+
+#include "src/db/inihostsettings.h"

@@ -17,8 +17,6 @@ public:
     void error(const QString& text) override { qWarning().noquote() << text; }
 };
 
-UiHooks* installed = nullptr;
-
 UiHooks& fallback() {
 #ifdef VARNELO_DB_WITH_UI
     static PromptsUiHooks hooks;
@@ -28,38 +26,23 @@ UiHooks& fallback() {
     return hooks;
 }
 
+UiHooks*& installed() {
+    static UiHooks* hooks = nullptr;
+    return hooks;
+}
+
 } // namespace
 
 UiHooks& UiHooks::current() {
-    return installed ? *installed : fallback();
+    return installed() ? *installed() : fallback();
 }
 
 void UiHooks::setCurrent(UiHooks* hooks) {
-    installed = hooks;
+    installed() = hooks;
 }
 
-ScopedUiHooks::ScopedUiHooks(UiHooks& hooks) : m_previous(installed) {
-    installed = &hooks;
-}
-
-ScopedUiHooks::~ScopedUiHooks() {
-    installed = m_previous;
-}
-
-WaitGuard::WaitGuard(UiHooks& hooks, bool show, const QString& text) : m_hooks(hooks), m_open(show) {
-    if (m_open)
-        m_hooks.showWait(text);
-}
-
-WaitGuard::~WaitGuard() {
-    release();
-}
-
-void WaitGuard::release() {
-    if (m_open) {
-        m_open = false;
-        m_hooks.hideWait();
-    }
+UiHooks* UiHooks::installedHooks() {
+    return installed();
 }
 
 } // namespace varnelo::db

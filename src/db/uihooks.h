@@ -27,34 +27,11 @@ public:
     static UiHooks& current();
     // Installs hooks process-wide (nullptr restores the default). UI thread only.
     static void setCurrent(UiHooks* hooks);
-};
-
-// Installs hooks for the lifetime of the guard and restores the previous ones afterwards.
-class ScopedUiHooks {
-public:
-    explicit ScopedUiHooks(UiHooks& hooks);
-    ~ScopedUiHooks();
-    ScopedUiHooks(const ScopedUiHooks&) = delete;
-    ScopedUiHooks& operator=(const ScopedUiHooks&) = delete;
-
-private:
-    UiHooks* m_previous;
-};
-
-// Opens the wait window on construction when asked to and closes it on destruction, so that it is
-// closed before any message and on every error path.
-class WaitGuard {
-public:
-    WaitGuard(UiHooks& hooks, bool show, const QString& text = QStringLiteral("Conectando ao WebServer"));
-    ~WaitGuard();
-    // Closes the window now (before a message is shown).
-    void release();
-    WaitGuard(const WaitGuard&) = delete;
-    WaitGuard& operator=(const WaitGuard&) = delete;
-
-private:
-    UiHooks& m_hooks;
-    bool m_open;
+    // What setCurrent installed, or nullptr.
+    static UiHooks* installedHooks();
 };
 
 } // namespace varnelo::db
+
+#include "src/db/scopeduihooks.h"
+#include "src/db/waitguard.h"
