@@ -67,6 +67,7 @@ public:
     void commitRow();  // stores the row and starts the next one
     void discardRow(); // forgets the row being built
     void finish();     // ends the load: rebuilds the order once, tells the views
+    void endLoad() { finish(); }
 
     qint64 rowsCommitted() const { return m_rows; }
 
