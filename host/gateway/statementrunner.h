@@ -7,6 +7,8 @@
 // Errors: firebird::DatabaseError from the server (wrong password, SQL errors, cancelled after
 // the time limit); varnelo::Error when the result exceeds the row or byte caps.
 
+#include "host/gateway/statementresult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,10 +17,6 @@ namespace varnelo::gateway {
 struct GatewayConfig;
 class AttachmentPool;
 
-struct StatementResult {
-    bool rows = false;  // a select: `body` holds the data packet (compressed when asked)
-    QByteArray body;
-};
 
 class StatementRunner {
 public:
