@@ -62,21 +62,21 @@ void GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, b
     }
 }
 
-QString GridSorter::reorderedSql(const QString& sql, const QString& spec)
+QString GridSorter::reorderedSql(const QString& sql, const QString& ordering)
 {
     const qsizetype at = SqlText::findOuter(sql, QStringLiteral("ORDER BY"), true);
     if (at < 0)
-        return sql + QStringLiteral(" ORDER BY ") + spec;
-    return sql.left(at).trimmed() + QStringLiteral(" ORDER BY ") + spec;
+        return sql + QStringLiteral(" ORDER BY ") + ordering;
+    return sql.left(at).trimmed() + QStringLiteral(" ORDER BY ") + ordering;
 }
 
-void GridSorter::querySort(db::TInfoIBQuery& query, const QString& spec, ui::Prompts& prompts)
+void GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts)
 {
     if (query.Database() && query.Database()->multiTier()) {
         // Through the gateway the rows are sorted where they are.
         try {
-            const bool descending = spec.contains(QLatin1String(" desc"), Qt::CaseInsensitive);
-            QString s = spec;
+            const bool descending = ordering.contains(QLatin1String(" desc"), Qt::CaseInsensitive);
+            QString s = ordering;
             s.replace(QLatin1Char(','), QLatin1Char(';'));
             s.remove(QRegularExpression(QStringLiteral(" desc"), QRegularExpression::CaseInsensitiveOption));
             QStringList items = s.split(QLatin1Char(';'));
@@ -100,7 +100,7 @@ void GridSorter::querySort(db::TInfoIBQuery& query, const QString& spec, ui::Pro
             tr->setActive(false);
             tr->setActive(true);
         }
-        query.setSQL(reorderedSql(before, spec));
+        query.setSQL(reorderedSql(before, ordering));
         for (const auto& [name, typed] : saved) {
             if (db::TParam* p = query.FindParam(name)) {
                 p->setDataType(typed.first);

@@ -27,11 +27,11 @@ class GridSorter {
 public:
     // fields: "NAME" or "A;B;C".
     static void indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts);
-    // spec: a column position (1-based), optionally followed by " desc"; several separated by ",".
-    static void querySort(db::TInfoIBQuery& query, const QString& spec, ui::Prompts& prompts);
-    // The statement with its own ORDER BY clause replaced by "ORDER BY <spec>" (appended when none);
+    // ordering: a column position (1-based), optionally followed by " desc"; several separated by ",".
+    static void querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts);
+    // The statement with its own ORDER BY clause replaced by "ORDER BY <ordering>" (appended when none);
     // clauses of sub-selects and quoted text do not count.
-    static QString reorderedSql(const QString& sql, const QString& spec);
+    static QString reorderedSql(const QString& sql, const QString& ordering);
 
     // A title click on a grid that alternates: ascending, then descending, per column.
     void alternatingClick(db::TInfoIBQuery& query, const QString& fieldName, ui::Prompts& prompts);
