@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Starts the host on the embedded demo databases, ready to use.
 #
-#   host/zav/run-demo.sh [--recreate] [--screenshot FILE.png]
+#   host/zav/run-demo.sh [--recreate] [--open] [--screenshot FILE.png]
 #
 # Everything lives under VARNELO_DEMO_DIR (default ~/.zav/demo): the databases in db/ (made by
 # varnelo-demo when missing, or always with --recreate), the host's settings file under drive_c/,
-# and the host's folder bin/ with its cached tables. With a display the host opens the module and
-# waits for the user; without one (or with --screenshot) it runs under a virtual display, saves a
-# screenshot of the opened module and says where it is.
+# and the host's folder bin/ with its cached tables. With a display the host starts and the user
+# opens the module from its menu ("Força de Vendas" > "Caixa de Entrada"; --open opens it at once);
+# without one (or with --screenshot) it runs under a virtual display, saves a screenshot of the
+# opened module and says where it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VARNELO_BUILD_DIR:-$root/build}
 base=${VARNELO_DEMO_DIR:-$HOME/.zav/demo}
 recreate=0
+open=""
 shot=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --recreate) recreate=1 ;;
+    --open) open=--open ;;
     --screenshot) shot=${2:?--screenshot needs a file}; shift ;;
-    *) echo "uso: $0 [--recreate] [--screenshot FILE.png]" >&2; exit 2 ;;
+    *) echo "uso: $0 [--recreate] [--open] [--screenshot FILE.png]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -46,7 +49,8 @@ export ZAV_HOST_DIR="$base/bin"
 
 args=(--database "$base/db/veldra.fdb" --user SYSDBA --caption "Caixa de Entrada")
 if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec "$host" "${args[@]}" --open
+  echo "Abra o módulo no menu: Força de Vendas > Caixa de Entrada"
+  exec "$host" "${args[@]}" $open
 fi
 
 shot=${shot:-$base/screenshot.png}
