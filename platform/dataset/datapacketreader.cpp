@@ -130,6 +130,7 @@ struct Column {
     int width = 0; // fixed layouts: bytes in the row
     TFieldType type = ftUnknown;
     int scale = 0;
+    std::int64_t limit = 0; // BCD: 10^precision, the first magnitude that does not fit
     Slot slot;
 };
 
@@ -318,6 +319,7 @@ TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& 
             }
             f = ds.addBcdField(name, precision, scale, type);
             col.scale = scale;
+            col.limit = precision >= 18 ? INT64_MAX : convert::pow10(precision);
         } else {
             f = ds.addField(name, type, size);
         }
@@ -613,8 +615,8 @@ void DataPacketReader::read(const QByteArray& packet, TClientDataSet& ds) {
             }
             case Kind::Bcd: {
                 std::int64_t u;
-                if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u)) {
-                    fail(QStringLiteral("linha %1, campo %2: valor decimal inválido ou com mais casas que o campo").arg(r + 1).arg(c + 1));
+                if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u) || u >= col.limit || u <= -col.limit) {
+                    fail(QStringLiteral("linha %1, campo %2: valor decimal inválido, com mais casas ou mais dígitos que o campo").arg(r + 1).arg(c + 1));
                 }
                 std::memcpy(slot, &u, 8);
                 break;

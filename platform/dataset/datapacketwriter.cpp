@@ -526,9 +526,16 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
             case Kind::Float10:
                 doubleToExtended(v.get<double>(s), reinterpret_cast<unsigned char*>(p));
                 break;
-            case Kind::Bcd:
-                encodeBcd(readInteger(v, s), e.precision, e.scale, reinterpret_cast<unsigned char*>(p));
+            case Kind::Bcd: {
+                std::int64_t u = readInteger(v, s);
+                if (e.precision < 18 && (u >= convert::pow10(e.precision) || u <= -convert::pow10(e.precision))) {
+                    fail(*ds.fields(c), QStringLiteral("valor %1 excede a precisão do campo (%2)")
+                                            .arg(convert::formatDecimal(u, e.scale))
+                                            .arg(e.precision));
+                }
+                encodeBcd(u, e.precision, e.scale, reinterpret_cast<unsigned char*>(p));
                 break;
+            }
             case Kind::Date:
             case Kind::Time:
                 std::memcpy(p, v.fixed + s.offset, 4);

@@ -35,6 +35,15 @@ RowAppender::~RowAppender() {
     }
 }
 
+namespace {
+
+bool fitsPrecision(const TField& f, std::int64_t u) {
+    int p = f.precision();
+    return p >= 18 || (u < convert::pow10(p) && u > -convert::pow10(p));
+}
+
+} // namespace
+
 void RowAppender::fail(int col, const QString& what) {
     m_b->failed = true;
     throw DataSetError(QStringLiteral("Campo '%1': %2").arg(m_ds->fields(col)->fieldName(), what));
@@ -80,7 +89,7 @@ void RowAppender::setInt64(int col, std::int64_t v) {
         writeInteger(rec + s.offset, s, v);
     } else if (isDecimalType(s.type)) {
         std::int64_t u;
-        if (!convert::rescale(v, 0, m_ds->fields(col)->scale(), u)) {
+        if (!convert::rescale(v, 0, m_ds->fields(col)->scale(), u) || !fitsPrecision(*m_ds->fields(col), u)) {
             fail(col, QStringLiteral("valor %1 excede a precisão do campo").arg(v));
         }
         std::memcpy(rec + s.offset, &u, 8);
@@ -101,6 +110,9 @@ void RowAppender::setBcd(int col, std::int64_t unscaled) {
         setScaled(col, unscaled, m_ds->fields(col)->scale());
         return;
     }
+    if (!fitsPrecision(*m_ds->fields(col), unscaled)) {
+        fail(col, QStringLiteral("valor excede a precisão do campo"));
+    }
     char* rec = st.arena.data() + m_b->recStart;
     std::memcpy(rec + s.offset, &unscaled, 8);
     clearNull(rec, col);
@@ -110,7 +122,7 @@ void RowAppender::setScaled(int col, std::int64_t unscaled, int scale) {
     VARNELO_ROW_SLOT(col)
     if (isDecimalType(s.type)) {
         std::int64_t u;
-        if (!convert::rescale(unscaled, scale, m_ds->fields(col)->scale(), u)) {
+        if (!convert::rescale(unscaled, scale, m_ds->fields(col)->scale(), u) || !fitsPrecision(*m_ds->fields(col), u)) {
             fail(col, QStringLiteral("valor com escala %1 não cabe no campo").arg(scale));
         }
         char* rec = st.arena.data() + m_b->recStart;
@@ -136,7 +148,7 @@ void RowAppender::setDouble(int col, double v) {
         std::memcpy(rec + s.offset, &v, 8);
     } else if (isDecimalType(s.type)) {
         std::int64_t u;
-        if (!convert::scaleDouble(v, m_ds->fields(col)->scale(), u)) {
+        if (!convert::scaleDouble(v, m_ds->fields(col)->scale(), u) || !fitsPrecision(*m_ds->fields(col), u)) {
             fail(col, QStringLiteral("valor fora do intervalo do campo"));
         }
         std::memcpy(rec + s.offset, &u, 8);

@@ -392,3 +392,26 @@ TEST(DataPacket, TextLongerThanDeclaredWidthIsRefusedOnSave) {
     EXPECT_EQ(ds.fieldByName("NAME")->asString(), "Ann");
     EXPECT_THROW(ds.saveToBuffer(), PacketError);
 }
+
+TEST(DataPacket, DecimalWithMoreDigitsThanItsFieldIsRefused) {
+    TClientDataSet ds;
+    ds.addBcdField("N", 15, 2);
+    ds.createDataSet();
+    ds.append();
+    ds.fields(0)->setAsString("123.45");
+    ds.post();
+    QByteArray p = ds.saveToBuffer();
+    qsizetype width = p.indexOf("\x05WIDTH");
+    ASSERT_GT(width, 0);
+    TClientDataSet ok;
+    ok.loadFromBuffer(p);
+    ok.first();
+    EXPECT_EQ(ok.fields(0)->asString(), "123.45");
+    p[width + 10] = 3; // precision 15 -> 3: 123.45 has five digits
+    try {
+        ok.loadFromBuffer(p);
+        ADD_FAILURE() << "no error";
+    } catch (const PacketError& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("mais dígitos"))) << e.message().toStdString();
+    }
+}
