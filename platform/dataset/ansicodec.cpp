@@ -1,18 +1,13 @@
 #include "platform/dataset/ansicodec.h"
 
+#include "platform/text/codepage.h"
+
 #include <array>
 #include <cstring>
 
 namespace varnelo::dataset::ansi {
 
 namespace {
-
-// 0x80..0x9F of code page 1252; the five unassigned bytes map to the C1 control of the same value
-// so that any byte string survives a round trip.
-constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 struct Tables {
     std::array<std::uint8_t, 256> upper{};
@@ -52,7 +47,8 @@ struct Tables {
         };
         for (int i = 0; i < 256; ++i) {
             int u = upper[i];
-            char16_t uc = u >= 0x80 && u < 0xA0 ? kHigh[u - 0x80] : char16_t(u);
+            const char byte = char(u);
+            const char16_t uc = text::CodePage::fromWindows1252(QByteArrayView(&byte, 1)).at(0).unicode();
             int b = base(u);
             primary[i] = b >= 0 ? std::uint16_t(b) : std::uint16_t(uc);
             secondary[i] = std::uint16_t(uc);
@@ -69,45 +65,19 @@ const Tables& tables() {
 } // namespace
 
 QString decode(const char* bytes, std::size_t len) {
-    QString s(qsizetype(len), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(s.data());
-    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes);
-    for (std::size_t i = 0; i < len; ++i) {
-        std::uint8_t b = in[i];
-        out[i] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : char16_t(b);
-    }
-    return s;
+    return text::CodePage::fromWindows1252(QByteArrayView(bytes, qsizetype(len)));
 }
 
 int encodeChar(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-        return c;
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == c) {
-            return 0x80 + i;
-        }
-    }
-    return -1;
+    if (!text::CodePage::canEncode(text::CodePage::Id::Windows1252, c))
+        return -1;
+    return std::uint8_t(text::CodePage::toWindows1252(QStringView(&c, 1)).at(0));
 }
 
 bool encode(const QString& text, QByteArray& out) {
-    out.resize(text.size());
-    char* o = out.data();
-    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = in[i];
-        if (c < 0x80) {
-            o[i] = char(c);
-            continue;
-        }
-        int b = encodeChar(c);
-        if (b < 0) {
-            return false;
-        }
-        o[i] = char(b);
-    }
-    return true;
+    qsizetype inexact = 0;
+    out = text::CodePage::toWindows1252(text, &inexact);
+    return inexact == 0;
 }
 
 std::uint8_t upper(std::uint8_t b) { return tables().upper[b]; }

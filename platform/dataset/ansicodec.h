@@ -1,5 +1,6 @@
 #pragma once
-// Code page 1252 conversion and collation for the dataset's 8-bit text (internal to the dataset).
+// Code page 1252 conversion and collation for the dataset's 8-bit text (internal to the dataset);
+// the conversion itself is the text layer's.
 // The dataset keeps 8-bit text as the bytes it arrives with; these routines turn them into QString
 // and back and order them the way a Portuguese user expects (accents and case as tie-breakers).
 

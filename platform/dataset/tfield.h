@@ -73,7 +73,7 @@ public:
     // Horizontal alignment for display: Qt::AlignLeft for text, Qt::AlignRight for numbers by default.
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment a) { m_alignment = a; m_alignmentSet = true; }
-    // A Delphi-style mask such as "#,###,###,##0.00" or "dd/mm/yyyy"; empty = plain text.
+    // A display mask such as "#,###,###,##0.00" or "dd/mm/yyyy"; empty = plain text.
     const QString& displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& format) { m_displayFormat = format; }
     // Characters a grid column should be wide; 0 = let the grid decide.

@@ -34,7 +34,7 @@ QByteArray workedExample() {
 
 QByteArray sample(const char* name) {
     QFile f(QDir(QStringLiteral(VARNELO_DATASET_SAMPLES)).filePath(QLatin1String(name)));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "sample packet missing: " << f.fileName().toStdString();
     return f.readAll();
 }
 
