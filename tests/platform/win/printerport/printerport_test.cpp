@@ -1,6 +1,6 @@
 // Printer ports: mapped LPT devices, files and raw network printers on loopback.
 
-#include "../envguard.h"
+#include "tests/support/envguard.h"
 #include "platform/win/printerport.h"
 
 #include <QFile>

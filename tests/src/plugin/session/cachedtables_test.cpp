@@ -1,4 +1,4 @@
-#include "envguard.h"
+#include "tests/support/envguard.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/packeterror.h"
 #include "src/plugin/cachedtables.h"

@@ -1,4 +1,4 @@
-#include "envguard.h"
+#include "tests/support/envguard.h"
 #include "src/plugin/hostsettings.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Session routines on a real database: a centre and a support database made by the schema
 // library in a temporary folder, opened embedded (direct mode: there is no settings file).
-#include "envguard.h"
+#include "tests/support/envguard.h"
 #include "platform/firebird/databaseerror.h"
 #include "platform/ui/scriptedprompts.h"
 #include "schema/schema.h"
