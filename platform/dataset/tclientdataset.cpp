@@ -284,6 +284,37 @@ bool TClientDataSet::currentView(CellView& view) const {
     return true;
 }
 
+CellView TClientDataSet::viewAt(int recNo, int fieldIndex) const {
+    requireActive();
+    if (recNo < 1 || recNo > int(m_order.size())) {
+        throw DataSetError(QStringLiteral("Registro %1 fora do intervalo (1 a %2)").arg(recNo).arg(m_order.size()));
+    }
+    if (fieldIndex < 0 || fieldIndex >= int(m_fields.size())) {
+        throw DataSetError(QStringLiteral("Campo de índice %1 fora do intervalo (0 a %2)")
+                               .arg(fieldIndex)
+                               .arg(int(m_fields.size()) - 1));
+    }
+    const std::uint32_t row = m_order[std::size_t(recNo - 1)];
+    if (m_state == State::Edit && qint64(row) == m_editRow) {
+        return m_edit->view();
+    }
+    return m_store->view(row);
+}
+
+QVariant TClientDataSet::valueAt(int recNo, int fieldIndex) const {
+    const CellView v = viewAt(recNo, fieldIndex);
+    return m_fields[std::size_t(fieldIndex)]->valueIn(v);
+}
+
+bool TClientDataSet::isNullAt(int recNo, int fieldIndex) const {
+    return viewAt(recNo, fieldIndex).isNull(fieldIndex);
+}
+
+QString TClientDataSet::asStringAt(int recNo, int fieldIndex) const {
+    const CellView v = viewAt(recNo, fieldIndex);
+    return m_fields[std::size_t(fieldIndex)]->stringIn(v);
+}
+
 void TClientDataSet::requireEditing(const TField& f) const {
     requireActive();
     if (m_state != State::Edit && m_state != State::Insert) {

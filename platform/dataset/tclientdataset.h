@@ -106,6 +106,18 @@ public:
     int recNo() const;
     void setRecNo(int recNo); // 1..recordCount(); throws otherwise
 
+    // --- reading any row, the cursor left alone -------------------------------------------------
+    // The value of field `fieldIndex` (0-based) in the row at `recNo` (1..recordCount(), the same
+    // numbering as recNo(): filter and active index applied). Nothing moves, nothing is posted and
+    // no listener hears of it, so views may read the rows they paint. In Edit state the row being
+    // edited shows the edit buffer, as the fields do; a row being inserted (Insert state) has no
+    // record number yet and is not among them. Same conversions as TField::value() and
+    // TField::asString(). Throw the closed-dataset error when inactive and DataSetError when recNo
+    // or fieldIndex is out of range.
+    QVariant valueAt(int recNo, int fieldIndex) const;
+    bool isNullAt(int recNo, int fieldIndex) const;
+    QString asStringAt(int recNo, int fieldIndex) const;
+
     // A bookmark is a row identity that survives sorting and filtering (until the row is deleted or
     // the dataset emptied or reloaded). -1 when there is no current row.
     qint64 bookmark() const;
@@ -209,6 +221,8 @@ private:
     // The record the fields show: the edit buffer in Edit/Insert, else the current row; false when
     // there is none (empty dataset).
     bool currentView(CellView& view) const;
+    // The record at recNo (the edit buffer for the row under edit); throws when out of range.
+    CellView viewAt(int recNo, int fieldIndex) const;
     void requireEditing(const TField& f) const;
 
     std::vector<std::unique_ptr<TField>> m_fields;

@@ -68,7 +68,14 @@ bool TField::isNull() const {
 
 QVariant TField::value() const {
     CellView v;
-    if (!cell(v) || v.isNull(m_index)) {
+    if (!cell(v)) {
+        return {};
+    }
+    return valueIn(v);
+}
+
+QVariant TField::valueIn(const CellView& v) const {
+    if (v.isNull(m_index)) {
         return {};
     }
     const Slot& s = slot();
@@ -102,12 +109,12 @@ QVariant TField::value() const {
     case ftMemo:
     case ftWideString:
     case ftWideMemo:
-        return asString();
+        return stringIn(v);
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
     case ftGraphic:
-        return asBytes();
+        return bytesIn(v);
     case ftUnknown:
         break;
     }
@@ -116,7 +123,14 @@ QVariant TField::value() const {
 
 QString TField::asString() const {
     CellView v;
-    if (!cell(v) || v.isNull(m_index)) {
+    if (!cell(v)) {
+        return {};
+    }
+    return stringIn(v);
+}
+
+QString TField::stringIn(const CellView& v) const {
+    if (v.isNull(m_index)) {
         return {};
     }
     const Slot& s = slot();
@@ -296,7 +310,14 @@ QTime TField::asTime() const {
 
 QByteArray TField::asBytes() const {
     CellView v;
-    if (!cell(v) || v.isNull(m_index)) {
+    if (!cell(v)) {
+        return {};
+    }
+    return bytesIn(v);
+}
+
+QByteArray TField::bytesIn(const CellView& v) const {
+    if (v.isNull(m_index)) {
         return {};
     }
     const Slot& s = slot();
@@ -306,7 +327,7 @@ QByteArray TField::asBytes() const {
         return QByteArray(p, qsizetype(len));
     }
     QByteArray out;
-    ansi::encode(asString(), out);
+    ansi::encode(stringIn(v), out);
     return out;
 }
 

@@ -141,6 +141,10 @@ private:
            int scale);
     // The record the value is read from; false when the dataset has no current row.
     bool cell(CellView& view) const;
+    // The readers above, on a given record (the dataset's reads by record number share them).
+    QVariant valueIn(const CellView& view) const;
+    QString stringIn(const CellView& view) const;
+    QByteArray bytesIn(const CellView& view) const;
     const Slot& slot() const;
     // Error naming this field.
     [[noreturn]] void fail(const QString& what) const;

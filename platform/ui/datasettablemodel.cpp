@@ -33,23 +33,25 @@ bool isFractional(dataset::TFieldType t)
 
 } // namespace
 
-class DataSetTableModel::CachedRowValues : public DataSetTableModel::RowValues {
+// A row read in place through the dataset's reads by record number.
+class DataSetTableModel::DataSetRowValues : public DataSetTableModel::RowValues {
 public:
-    CachedRowValues(const DataSetTableModel& m, const CachedRow& r, int recNo) : m_model(m), m_row(r), m_recNo(recNo) {}
+    DataSetRowValues(const dataset::TClientDataSet& ds, int recNo) : m_ds(ds), m_recNo(recNo) {}
     int recNo() const override { return m_recNo; }
     QVariant value(const QString& fieldName) const override
     {
-        if (!m_model.m_ds)
+        dataset::TField* f = m_ds.findField(fieldName);
+        if (!f)
             return {};
-        dataset::TField* f = m_model.m_ds->findField(fieldName);
-        if (!f || std::size_t(f->index()) >= m_row.values.size())
+        try {
+            return m_ds.valueAt(m_recNo, f->index());
+        } catch (...) {
             return {};
-        return m_row.values[std::size_t(f->index())];
+        }
     }
 
 private:
-    const DataSetTableModel& m_model;
-    const CachedRow& m_row;
+    const dataset::TClientDataSet& m_ds;
     int m_recNo;
 };
 
@@ -150,43 +152,58 @@ int DataSetTableModel::fieldIndexOf(int column) const
     return column >= 0 && std::size_t(column) < m_fieldIndex.size() ? m_fieldIndex[std::size_t(column)] : -1;
 }
 
-const DataSetTableModel::CachedRow* DataSetTableModel::row(int r) const
+bool DataSetTableModel::readable(int r) const
 {
-    if (!m_ds || !m_ds->active() || r < 0 || r >= m_rows)
-        return nullptr;
+    // While controls are disabled the dataset's rows may no longer be the ones this model counted.
+    return m_ds && m_ds->active() && !m_ds->controlsDisabled() && r >= 0 && r < m_rows;
+}
+
+bool DataSetTableModel::underEdit(int r) const
+{
+    // The edit buffer changes without notice: its row is read afresh every time.
+    return m_ds->state() == dataset::TClientDataSet::State::Edit && m_ds->recNo() == r + 1;
+}
+
+QVariant DataSetTableModel::value(int r, int fieldIndex) const
+{
+    if (fieldIndex < 0 || !readable(r))
+        return {};
+    try {
+        return m_ds->valueAt(r + 1, fieldIndex);
+    } catch (...) {
+        return {};
+    }
+}
+
+DataSetTableModel::CachedRow* DataSetTableModel::row(int r) const
+{
     if (auto it = m_cache.find(r); it != m_cache.end())
         return &it->second;
-    // A cursor move now would post an edit or wake the suspended views.
-    const int current = m_ds->recNo();
-    if (m_ds->controlsDisabled() || (m_ds->state() != dataset::TClientDataSet::State::Browse && current != r + 1))
-        return nullptr;
     if (m_cache.size() >= kCacheRows)
         m_cache.clear();
-
     CachedRow cached;
-    const int fields = m_ds->fieldCount();
-    cached.values.reserve(std::size_t(fields));
-    try {
-        m_reading = true;
-        if (current != r + 1)
-            m_ds->setRecNo(r + 1);
-        for (int i = 0; i < fields; ++i)
-            cached.values.push_back(m_ds->fields(i)->value());
-        if (current != r + 1 && current > 0)
-            m_ds->setRecNo(current);
-        m_reading = false;
-    } catch (...) {
-        m_reading = false;
-        return nullptr;
-    }
     const std::size_t cols = std::size_t(m_effective.size());
     cached.texts.resize(cols);
     cached.textDone.assign(cols, false);
     cached.styles.resize(cols);
     cached.styleDone.assign(cols, false);
-    const QColor& stripe = ((r + 1) % 2 == 1) ? m_oddStripe : m_evenStripe;
-    cached.styleBase.background = stripe;
     return &m_cache.emplace(r, std::move(cached)).first->second;
+}
+
+QString DataSetTableModel::text(int r, int column) const
+{
+    const int fi = fieldIndexOf(column);
+    if (fi < 0 || !readable(r))
+        return {};
+    if (underEdit(r))
+        return format(column, value(r, fi));
+    CachedRow* cr = row(r);
+    const std::size_t c = std::size_t(column);
+    if (!cr->textDone[c]) {
+        cr->texts[c] = format(column, value(r, fi));
+        cr->textDone[c] = true;
+    }
+    return cr->texts[c];
 }
 
 QString DataSetTableModel::format(int column, const QVariant& v) const
@@ -221,24 +238,26 @@ QString DataSetTableModel::format(int column, const QVariant& v) const
     return v.toString();
 }
 
-const CellStyle& DataSetTableModel::style(int r, int column) const
+CellStyle DataSetTableModel::style(int r, int column) const
 {
-    static const CellStyle none;
-    const CachedRow* cr = row(r);
-    if (!cr)
-        return none;
-    auto& mutableRow = const_cast<CachedRow&>(*cr);
+    if (!readable(r))
+        return {};
+    auto compute = [&] {
+        CellStyle s;
+        s.background = ((r + 1) % 2 == 1) ? m_oddStripe : m_evenStripe;
+        if (m_styler)
+            m_styler(DataSetRowValues(*m_ds, r + 1), column, s);
+        return s;
+    };
+    if (underEdit(r))
+        return compute();
+    CachedRow* cr = row(r);
     const std::size_t c = std::size_t(column);
-    if (!mutableRow.styleDone[c]) {
-        CellStyle s = mutableRow.styleBase;
-        if (m_styler) {
-            CachedRowValues values(*this, *cr, r + 1);
-            m_styler(values, column, s);
-        }
-        mutableRow.styles[c] = s;
-        mutableRow.styleDone[c] = true;
+    if (!cr->styleDone[c]) {
+        cr->styles[c] = compute();
+        cr->styleDone[c] = true;
     }
-    return mutableRow.styles[c];
+    return cr->styles[c];
 }
 
 QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
@@ -248,23 +267,10 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
-        const CachedRow* cr = row(index.row());
-        const int fi = fieldIndexOf(column);
-        if (!cr || fi < 0)
-            return QString();
-        auto& mutableRow = const_cast<CachedRow&>(*cr);
-        if (!mutableRow.textDone[std::size_t(column)]) {
-            mutableRow.texts[std::size_t(column)] = format(column, cr->values[std::size_t(fi)]);
-            mutableRow.textDone[std::size_t(column)] = true;
-        }
-        return cr->texts[std::size_t(column)];
-    }
-    case RawValueRole: {
-        const CachedRow* cr = row(index.row());
-        const int fi = fieldIndexOf(column);
-        return cr && fi >= 0 ? cr->values[std::size_t(fi)] : QVariant();
-    }
+    case Qt::ToolTipRole:
+        return text(index.row(), column);
+    case RawValueRole:
+        return value(index.row(), fieldIndexOf(column));
     case Qt::TextAlignmentRole: {
         Qt::Alignment a = m_effective[column].alignment;
         if (!a) {
@@ -274,15 +280,15 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(Qt::Alignment(a | Qt::AlignVCenter));
     }
     case Qt::BackgroundRole: {
-        const CellStyle& s = style(index.row(), column);
+        const CellStyle s = style(index.row(), column);
         return s.background.isValid() ? QVariant(s.background) : QVariant();
     }
     case Qt::ForegroundRole: {
-        const CellStyle& s = style(index.row(), column);
+        const CellStyle s = style(index.row(), column);
         return s.font.isValid() ? QVariant(s.font) : QVariant();
     }
     case Qt::FontRole: {
-        const CellStyle& s = style(index.row(), column);
+        const CellStyle s = style(index.row(), column);
         if (!s.bold && !s.italic)
             return {};
         QFont font;
@@ -297,10 +303,9 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
 
 QVariant DataSetTableModel::rawValue(int r, const QString& fieldName) const
 {
-    const CachedRow* cr = row(r);
-    if (!cr)
+    if (!readable(r))
         return {};
-    return CachedRowValues(*this, *cr, r + 1).value(fieldName);
+    return DataSetRowValues(*m_ds, r + 1).value(fieldName);
 }
 
 QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -360,8 +365,7 @@ void DataSetTableModel::rowChanged(dataset::TClientDataSet& ds, int recNo)
 void DataSetTableModel::cursorMoved(dataset::TClientDataSet& ds, int recNo)
 {
     (void)ds;
-    if (!m_reading)
-        emit currentRowChanged(recNo - 1);
+    emit currentRowChanged(recNo - 1);
 }
 
 void DataSetTableModel::stateChanged(dataset::TClientDataSet& ds)

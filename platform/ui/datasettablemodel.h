@@ -2,13 +2,14 @@
 // The table model of a data grid: the rows of a TClientDataSet in its current order (filter and
 // index applied), one model column per grid column. Display text is formatted here, in data(),
 // from the column's display format (amounts, dates) and only for the cells a view asks for; the
-// raw value of a cell comes through RawValueRole. Nothing of the dataset is copied except a small
-// cache of recently read rows.
+// raw value of a cell comes through RawValueRole. Values are read in place by record number
+// (TClientDataSet::valueAt), so painting never moves the dataset's cursor, posts an edit or wakes
+// another listener; only the formatted texts and styles of recently shown rows are cached. The row
+// under edit shows the edit buffer and is never cached. While the dataset's controls are disabled
+// the cells show empty (its rows may not be the ones the model counted until it reports again).
 //
 // The model follows the dataset as a DataSetListener and reports the dataset's cursor through
-// currentRowChanged(). Reading another row than the current one moves the dataset's cursor for a moment
-// and back (the dataset offers no other way to read a row); the model swallows its own moves, and
-// reads nothing while the dataset is in Edit or Insert state except the row being edited.
+// currentRowChanged().
 //
 // Ownership: the dataset is borrowed and must outlive the model or be detached with
 // setDataSet(nullptr) (a dataset being destroyed detaches itself). Errors: data() never throws; a
@@ -85,15 +86,14 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    // What formatting and the styler made of one row, filled per column on demand.
     struct CachedRow {
-        std::vector<QVariant> values; // by field index
-        std::vector<QString> texts;   // by model column, filled on demand
+        std::vector<QString> texts; // by model column
         std::vector<bool> textDone;
-        CellStyle styleBase;
-        std::vector<CellStyle> styles; // by model column, filled on demand
+        std::vector<CellStyle> styles; // by model column
         std::vector<bool> styleDone;
     };
-    class CachedRowValues;
+    class DataSetRowValues;
 
     void rowsReset(dataset::TClientDataSet& ds) override;
     void rowInserted(dataset::TClientDataSet& ds, int recNo) override;
@@ -103,10 +103,14 @@ private:
     void stateChanged(dataset::TClientDataSet& ds) override;
     void datasetDestroyed(dataset::TClientDataSet& ds) override;
 
-    const CachedRow* row(int row) const;
+    bool readable(int row) const;
+    bool underEdit(int row) const;
+    QVariant value(int row, int fieldIndex) const;
+    CachedRow* row(int row) const;
+    QString text(int row, int column) const;
     int fieldIndexOf(int column) const;
     QString format(int column, const QVariant& v) const;
-    const CellStyle& style(int row, int column) const;
+    CellStyle style(int row, int column) const;
     void resolveColumns();
 
     dataset::TClientDataSet* m_ds = nullptr;
@@ -118,7 +122,6 @@ private:
     QColor m_evenStripe;
     CellStyler m_styler;
     mutable std::unordered_map<int, CachedRow> m_cache;
-    mutable bool m_reading = false;
 };
 
 } // namespace varnelo::ui
