@@ -337,6 +337,124 @@ TEST(ClientDataSet, ListenersFollowCursorAndRows) {
     EXPECT_EQ(rec.events.size(), 2);
 }
 
+// Views read the rows they paint by record number; the cursor, the state and the listeners must
+// not notice.
+TEST(ClientDataSet, ValuesByRecordNumberUnderIndexAndFilter) {
+    TClientDataSet ds;
+    orders(ds, kRows);
+    ds.setIndexFieldNames("VALOR;PEDIDO");
+    ds.setRecNo(2);
+    Recorder rec;
+    ds.addListener(&rec);
+    QList<int> pedidos;
+    for (int r = 1; r <= ds.recordCount(); ++r) {
+        pedidos << ds.valueAt(r, 0).toInt();
+    }
+    EXPECT_EQ(pedidos, QList<int>({13, 10, 12, 14, 11}));
+    EXPECT_TRUE(ds.isNullAt(1, 1));
+    EXPECT_FALSE(ds.valueAt(1, 1).isValid());
+    EXPECT_EQ(ds.asStringAt(1, 1), QString());
+    EXPECT_FALSE(ds.isNullAt(2, 1));
+    EXPECT_EQ(ds.asStringAt(2, 1), "BETA");
+    EXPECT_EQ(ds.valueAt(5, 1).toString(), "alfa");
+    EXPECT_EQ(ds.valueAt(5, 2).toDouble(), 7.5);
+    EXPECT_EQ(ds.valueAt(1, 3).toDate(), QDate(2024, 1, 1));
+    EXPECT_EQ(ds.asStringAt(4, 3), "2024-01-02");
+    EXPECT_EQ(ds.asStringAt(5, 2), "7.5");
+
+    ds.setFilter("VALOR = 5");
+    ds.setFiltered(true);
+    ds.setRecNo(1);
+    rec.events.clear();
+    pedidos.clear();
+    for (int r = 1; r <= ds.recordCount(); ++r) {
+        pedidos << ds.valueAt(r, 0).toInt();
+    }
+    EXPECT_EQ(pedidos, QList<int>({10, 12, 14}));
+    EXPECT_EQ(ds.asStringAt(3, 1), QString::fromUtf8("Ábaco"));
+    EXPECT_THROW(ds.valueAt(4, 0), DataSetError); // row 4 is filtered out
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.state(), TClientDataSet::State::Browse);
+    EXPECT_TRUE(rec.events.isEmpty()) << rec.events.join(", ").toStdString();
+    ds.removeListener(&rec);
+}
+
+TEST(ClientDataSet, ValuesByRecordNumberShowTheEditInProgress) {
+    TClientDataSet ds;
+    orders(ds, kRows);
+    ds.setIndexFieldNames("VALOR;PEDIDO"); // 13, 10, 12, 14, 11
+    ds.setRecNo(1);
+    ds.edit();
+    ds.fieldByName("VALOR")->setAsFloat(9);
+    ds.fieldByName("CLIENTE")->setAsString("GAMA");
+    Recorder rec;
+    ds.addListener(&rec);
+    // The edited row keeps its place until posted, showing the edit buffer; the others are stored.
+    EXPECT_EQ(ds.valueAt(1, 0).toInt(), 13);
+    EXPECT_EQ(ds.valueAt(1, 2).toDouble(), 9.0);
+    EXPECT_EQ(ds.asStringAt(1, 1), "GAMA");
+    EXPECT_FALSE(ds.isNullAt(1, 1));
+    EXPECT_EQ(ds.asStringAt(2, 1), "BETA");
+    EXPECT_EQ(ds.state(), TClientDataSet::State::Edit); // nothing was posted
+    EXPECT_TRUE(rec.events.isEmpty()) << rec.events.join(", ").toStdString();
+    ds.post();
+    EXPECT_EQ(ds.valueAt(5, 0).toInt(), 13);
+    EXPECT_EQ(ds.asStringAt(5, 1), "GAMA");
+
+    // A cancelled edit leaves the stored values.
+    ds.setRecNo(1);
+    ds.edit();
+    ds.fieldByName("CLIENTE")->setNull();
+    EXPECT_TRUE(ds.isNullAt(1, 1));
+    ds.cancel();
+    EXPECT_EQ(ds.asStringAt(1, 1), "BETA");
+
+    // A row being inserted has no record number yet: the numbered rows are the stored ones.
+    ds.append();
+    ds.fieldByName("PEDIDO")->setAsInteger(99);
+    ASSERT_EQ(ds.recordCount(), 5);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_NE(ds.valueAt(r, 0).toInt(), 99) << "row " << r;
+    }
+    EXPECT_EQ(ds.state(), TClientDataSet::State::Insert);
+    ds.removeListener(&rec);
+}
+
+TEST(ClientDataSet, ValuesByRecordNumberOutOfRangeAreRefused) {
+    TClientDataSet ds;
+    orders(ds, kRows);
+    ds.setRecNo(3);
+    struct Case {
+        const char* name;
+        int recNo;
+        int field;
+    };
+    const Case cases[] = {
+        {"record zero", 0, 0},   {"negative record", -1, 0}, {"past the last record", 6, 0},
+        {"negative field", 1, -1}, {"past the last field", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto read : {+[](TClientDataSet& d, int r, int f) { (void)d.valueAt(r, f); },
+                          +[](TClientDataSet& d, int r, int f) { (void)d.isNullAt(r, f); },
+                          +[](TClientDataSet& d, int r, int f) { (void)d.asStringAt(r, f); }}) {
+            try {
+                read(ds, c.recNo, c.field);
+                ADD_FAILURE() << "no error";
+            } catch (const DataSetError& e) {
+                EXPECT_TRUE(e.message().contains("fora do intervalo")) << e.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(ds.recNo(), 3);
+    ds.close();
+    EXPECT_THROW(ds.valueAt(1, 0), DataSetError);
+    TClientDataSet empty;
+    empty.addField("A", ftInteger);
+    empty.createDataSet();
+    EXPECT_THROW(empty.valueAt(1, 0), DataSetError);
+}
+
 TEST(ClientDataSet, AppenderChecksItsInput) {
     TClientDataSet ds;
     ds.addField("N", ftSmallint);

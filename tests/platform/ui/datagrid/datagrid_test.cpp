@@ -1,3 +1,4 @@
+#include "platform/dataset/datasetlistener.h"
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
 #include "platform/ui/datagrid.h"
@@ -5,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -40,6 +42,17 @@ std::unique_ptr<TClientDataSet> orders(int rows)
     ds->first();
     return ds;
 }
+
+// Another view of the same dataset, counting what it is told.
+struct Watcher : varnelo::dataset::DataSetListener {
+    int cursorMoves = 0;
+    int stateChanges = 0;
+    int rowChanges = 0;
+    void rowsReset(TClientDataSet&) override { ++rowChanges; }
+    void rowChanged(TClientDataSet&, int) override { ++rowChanges; }
+    void cursorMoved(TClientDataSet&, int) override { ++cursorMoves; }
+    void stateChanged(TClientDataSet&) override { ++stateChanges; }
+};
 
 struct Fixture {
     explicit Fixture(int rows = 10) : ds(orders(rows))
@@ -177,4 +190,53 @@ TEST(DataGrid, LargeDataSetFormatsOnlyVisibleRows)
     f.view.grab();
     EXPECT_EQ(f.view.currentIndex().row(), 99999);
     EXPECT_EQ(f.grid->model().data(f.grid->model().index(99999, 0)).toString(), "100000");
+}
+
+TEST(DataGrid, PaintingAndScrollingLeaveTheCursorAlone)
+{
+    Fixture f(1000);
+    QAbstractItemModelTester tester(&f.grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.grid->setStripes(Qt::lightGray, Qt::white);
+    f.grid->setCellStyler([](const DataSetTableModel::RowValues& row, int, CellStyle& s) {
+        s.bold = row.text("STATUS") == "EXCLUIR";
+    });
+    f.view.show();
+    f.ds->setRecNo(3);
+    Watcher w;
+    f.ds->addListener(&w);
+    auto paintAndScroll = [&f] {
+        f.view.grab();
+        QScrollBar* bar = f.view.verticalScrollBar();
+        for (int v : {bar->maximum() / 2, bar->maximum(), 0}) {
+            bar->setValue(v);
+            f.view.grab();
+        }
+        f.view.scrollTo(f.grid->model().index(700, 0));
+        f.view.grab();
+    };
+    paintAndScroll();
+    EXPECT_EQ(w.cursorMoves, 0);
+    EXPECT_EQ(f.ds->recNo(), 3);
+    EXPECT_EQ(f.grid->model().data(f.grid->model().index(700, 0)).toString(), "701");
+    EXPECT_TRUE(f.grid->model().data(f.grid->model().index(699, 3), Qt::FontRole).value<QFont>().bold());
+
+    // An edit in progress is neither posted nor hidden by painting other rows.
+    f.ds->edit();
+    f.ds->fieldByName("STATUS")->setAsString("EXCLUIR");
+    f.ds->fieldByName("TOTAL")->setAsFloat(1.5);
+    w = Watcher{};
+    paintAndScroll();
+    EXPECT_EQ(w.cursorMoves, 0);
+    EXPECT_EQ(w.stateChanges, 0);
+    EXPECT_EQ(w.rowChanges, 0);
+    EXPECT_EQ(f.ds->state(), TClientDataSet::State::Edit);
+    auto& m = f.grid->model();
+    EXPECT_EQ(m.data(m.index(2, 2)).toString(), "1,50");
+    EXPECT_TRUE(m.data(m.index(2, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(m.data(m.index(3, 2)).toString(), "4.938,00");
+    f.ds->fieldByName("TOTAL")->setAsFloat(2.5);
+    EXPECT_EQ(m.data(m.index(2, 2)).toString(), "2,50"); // the buffer as it is now
+    f.ds->cancel();
+    EXPECT_EQ(m.data(m.index(2, 2)).toString(), "3.703,50");
+    f.ds->removeListener(&w);
 }
