@@ -43,7 +43,9 @@ function(varnelo_add_test name)
   # gtest_discover_tests, and the launcher also covers the discovery run itself.
   set(environment "QT_QPA_PLATFORM=offscreen")
   if(VARNELO_SANITIZE)
-    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    # Undefined behaviour fails the test rather than only printing a line in its log.
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;${environment};${ARG_ENVIRONMENT}")
