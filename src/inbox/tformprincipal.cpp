@@ -14,7 +14,9 @@
 #include "src/plugin/gridtools.h"
 #include "ui_tformprincipal.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTableView>
 
@@ -51,6 +53,17 @@ TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
 
     m_ui->CStatus->setColumns(11);
     m_ui->CStatus->setItems(kStatuses);
+    // The boxes are made after the form, so they would come last in the Tab order, behind the
+    // grid; they belong between the centre selector and the search kind, where they are shown.
+    QWidget* previous = m_ui->CCDs;
+    for (int i = 0; i < m_ui->CStatus->count(); ++i) {
+        setTabOrder(previous, m_ui->CStatus->box(i));
+        previous = m_ui->CStatus->box(i);
+    }
+    // Tab leaves a date box at once, as from every other filter; the arrow keys move between
+    // day, month and year.
+    m_ui->Data1->installEventFilter(this);
+    m_ui->Data2->installEventFilter(this);
     m_ui->PageControl1->setVisible(false);
 
     m_ui->CCDs->setInfoIBDatabase(m_AIBZav.get());
@@ -237,6 +250,14 @@ bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         fillParent();
+    if ((watched == m_ui->Data1 || watched == m_ui->Data2) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

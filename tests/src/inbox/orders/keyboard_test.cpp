@@ -1,0 +1,73 @@
+// The main window used from the keyboard alone, as the module opens it.
+#include "platform/ui/scriptedprompts.h"
+#include "src/inbox/tformprincipal.h"
+#include "src/plugin/entry/modulestartup.h"
+#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "ui_tformprincipal.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OpenedModule {
+    explicit OpenedModule(varnelo::test::ModuleEnvironment& env)
+    {
+        varnelo::plugin::StartupArgs args;
+        args.caption = "Caixa de Entrada";
+        args.databaseName = env.mainDatabase();
+        args.userName = env.demo().user;
+        args.password = env.demo().password;
+        form.reset(varnelo::plugin::ModuleStartup::run(args, &prompts));
+        if (form) {
+            form->resize(1280, 800);
+            form->activateWindow();
+            QApplication::processEvents();
+        }
+    }
+    // Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
+    QString tab(bool back = false) const
+    {
+        QWidget* w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+    varnelo::ui::ScriptedPrompts prompts;
+    std::unique_ptr<varnelo::inbox::TFormPrincipal> form;
+};
+
+} // namespace
+
+// Every filter, the status boxes, the grid, the notes and the bottom bar are reached by Tab, each
+// once and in the order they are shown; the date boxes and the grids do not keep the Tab key.
+TEST(Keyboard, TabReachesEveryControlInScreenOrder)
+{
+    varnelo::test::widgetApp();
+    varnelo::test::ModuleEnvironment env;
+    OpenedModule m(env);
+    ASSERT_TRUE(m.form && m.form->isVisible());
+    m.form->form().CLancado->setFocus();
+    QStringList expected{"Data1", "Data2", "CIE", "CBaixado", "CTipo", "CPgto", "CSelecao", "CCDs"};
+    for (int i = 0; i < 11; ++i)
+        expected << QString("CStatus_%1").arg(i);
+    // ETipo is off while the search kind is "TODOS".
+    expected << "CTipos" << "CVendExtra" << "EVendedor" << "CRepresentante" << "CSupervisor" << "BtConsultar"
+             << "qt_tabwidget_tabbar" << "Grade1" << "MAutorizacao" << "MObs" << "CCampos" << "EValor"
+             << "BtMovimentacao" << "BtFaltas" << "BtEditarPedidos" << "BtImprimir" << "BtFiltrar" << "BtCampos"
+             << "CLancado";
+    QStringList seen;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        seen << m.tab();
+    EXPECT_EQ(seen, expected);
+
+    // Back again from the grid: one Shift+Tab leaves it, and one leaves each date box.
+    m.form->form().Grade1->setFocus();
+    EXPECT_EQ(m.tab(true), "qt_tabwidget_tabbar");
+    m.form->form().CIE->setFocus();
+    EXPECT_EQ(m.tab(true), "Data2");
+    EXPECT_EQ(m.tab(true), "Data1");
+    EXPECT_EQ(m.tab(true), "CLancado");
+}
