@@ -68,6 +68,10 @@ const QList<GridColumn> kCancelledColumns = {
     {"TOTAL", "Total", "#,###,###,##0.00", {}},
 };
 
+// Both halves take only orders the handheld marked for deletion: the first those whose header was
+// cancelled and not settled (with the header's authorisation text), the second the others (with
+// the order's own note). Without the mark the second half would list every live order of the
+// period as cancelled.
 const char* const kCancelledSql =
     "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, CLIENTES.NOME_RAZAO, "
     "CLIENTES.CIDADE, CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, "
@@ -82,7 +86,7 @@ const char* const kCancelledSql =
     "CLIENTES.CIDADE, CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, "
     "CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000)) AS AUTORIZACAO\n"
     "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES\n"
-    "WHERE PEDIDOS_PALM.DATA BETWEEN :XDATA3 AND :XDATA4\n"
+    "WHERE PEDIDOS_PALM.STATUS = 'EXCLUIR' AND PEDIDOS_PALM.DATA BETWEEN :XDATA3 AND :XDATA4\n"
     " AND PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO%1\n"
     " AND PEDIDOS_PALM.PEDIDO NOT IN (SELECT PEDIDOS_MESTRE.PEDIDO FROM PEDIDOS_MESTRE WHERE PEDIDOS_MESTRE.DATA "
     "BETWEEN :XDATA5 AND :XDATA6 AND PEDIDOS_MESTRE.STATUS = 'CANCELADO' AND PEDIDOS_MESTRE.BAIXADO = 'NÃO')\n"

@@ -112,6 +112,16 @@ TEST(OrderList, StatusAndSearchFilters)
     for (f.orders().first(); !f.orders().eof(); f.orders().next())
         EXPECT_EQ(f.orders().fieldByName("STATUS")->asString(), "CARREGADO");
     EXPECT_GT(loadDates(), 0);
+    // Any status besides "CARREGADO", as long as "TODOS" is off, keeps the dates.
+    const int loaded = f.orders().recordCount();
+    status->setChecked(status->indexOf("APTO"), true);
+    f.list->LoadOrders();
+    EXPECT_GT(f.orders().recordCount(), loaded);
+    int loadedWithDate = 0;
+    for (f.orders().first(); !f.orders().eof(); f.orders().next())
+        if (f.orders().fieldByName("STATUS")->asString() == "CARREGADO")
+            loadedWithDate += f.orders().fieldByName("DATA_ABERTURA")->isNull() ? 0 : 1;
+    EXPECT_GT(loadedWithDate, 0);
 
     // Nothing checked at all: no orders, no error.
     status->setAllChecked(false);
@@ -206,4 +216,34 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
     EXPECT_FALSE(f.orders().active());
     EXPECT_EQ(f.list->Grade1().model().rowCount(), 0);
     EXPECT_EQ(f.ui().CRepresentante->currentText(), "TODOS");
+}
+
+// The cancelled-orders page lists only orders the handheld marked for deletion, with the header's
+// authorisation text when the header was cancelled and the order's note otherwise.
+TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
+{
+    InboxFixture f;
+    f.ui().PageControl1->setCurrentIndex(2);
+    f.ui().BtConsultar->click();
+    auto& q = f.form->Qry_Excluir();
+    ASSERT_TRUE(q.active());
+    ASSERT_GT(q.recordCount(), 0) << "the demo set has orders marked for deletion";
+    const QDate from = f.ui().Data1->date();
+    const QDate to = f.ui().Data2->date();
+    const QString period = QString(" and pedidos_palm.data between '%1' and '%2'")
+                               .arg(from.toString("MM/dd/yyyy"), to.toString("MM/dd/yyyy"));
+    const QStringList marked =
+        f.column("select pedido from pedidos_palm where status = 'EXCLUIR'" + period + " order by pedido");
+    QStringList listed;
+    double total = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        listed << q.fieldByName("PEDIDO")->asString();
+        total += q.fieldByName("TOTAL")->asFloat();
+    }
+    std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    EXPECT_EQ(listed, marked);
+    EXPECT_EQ(f.ui().LCancelados->text(), "Total de Pedidos Cancelados:: " + varnelo::text::formatAmount(total));
+    // Live orders of the period are not there.
+    const QStringList live = f.column("select count(*) from pedidos_palm where status <> 'EXCLUIR'" + period);
+    EXPECT_GT(live.value(0).toInt(), 0);
 }
