@@ -1,5 +1,6 @@
-// Packet read/write throughput, memory of a loaded dataset, index sort and prefix locate on an
-// order list of 100000 rows and 30 mixed columns. Prints its figures; asserts nothing.
+// Packet read/write throughput, memory of a loaded dataset, index sort, prefix locate, reading
+// every cell (walking the cursor, and by record number as views do) on an order list of 100000
+// rows and 30 mixed columns. Prints its figures; asserts nothing.
 
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
@@ -191,6 +192,41 @@ int main(int argc, char** argv) {
         found = loaded.locate("NOME", "zzz", {true, true});
     });
     std::printf("prefix locate on NOME without match, case-insensitive: %.2f ms\n", locateCi * 1e3);
+    loaded.setIndexFieldNames("NOME;EMISSAO;VALOR");
+    const int cols = loaded.fieldCount();
+    qint64 sum = 0; // keeps the reads from being optimised away
+    double walk = bestSeconds(5, [&] {
+        for (loaded.first(); !loaded.eof(); loaded.next()) {
+            for (int c = 0; c < cols; ++c) {
+                sum += loaded.fields(c)->value().isValid();
+            }
+        }
+    });
+    double byRecNo = bestSeconds(5, [&] {
+        const int n = loaded.recordCount();
+        for (int r = 1; r <= n; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                sum += loaded.valueAt(r, c).isValid();
+            }
+        }
+    });
+    double textByRecNo = bestSeconds(5, [&] {
+        const int n = loaded.recordCount();
+        for (int r = 1; r <= n; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                sum += loaded.asStringAt(r, c).size();
+            }
+        }
+    });
+    const double cells = double(rows) * cols;
+    std::printf("read every cell in index order, walking the cursor: %.1f ms (%.0f ns/cell)\n", walk * 1e3,
+                walk * 1e9 / cells);
+    std::printf("read every cell in index order, by record number:   %.1f ms (%.0f ns/cell)\n", byRecNo * 1e3,
+                byRecNo * 1e9 / cells);
+    std::printf("every cell as text by record number:                %.1f ms (%.0f ns/cell) [%lld]\n",
+                textByRecNo * 1e3, textByRecNo * 1e9 / cells, static_cast<long long>(sum % 10));
+    loaded.setIndexFieldNames(QString());
+
     double filter = bestSeconds(5, [&] {
         loaded.setFiltered(false);
         loaded.setFilter("status = 'APTO' and valor > 25000 and obs is not null");
