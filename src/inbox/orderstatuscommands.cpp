@@ -40,8 +40,14 @@ OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_li
     m_menu = new QMenu(u.BtMovimentacao);
     m_menu->setObjectName(QStringLiteral("PopupMenu2"));
 
+    // The menu leaves the focus on its button; the user goes on in the grid (F5, arrows, the menu
+    // again), so the focus goes back there once the command is done, whatever the answer.
     const auto run = [this, &form](QAction* a, std::function<void()> handler) {
-        connect(a, &QAction::triggered, this, [&form, a, handler] { form.guard(a, handler); });
+        connect(a, &QAction::triggered, this, [this, &form, a, handler] {
+            form.guard(a, handler);
+            if (QWidget* grid = m_list.Grade1().view(); grid->isVisible())
+                grid->setFocus(Qt::OtherFocusReason);
+        });
     };
     run(addItem(m_menu, "LanarSelecionado1", QStringLiteral("Lançar Selecionado")), [this] { LanarSelecionadoClick(); });
     run(addItem(m_menu, "LanarTodos1", QStringLiteral("Lançar Todos")), [this] { LanarTodosClick(); });

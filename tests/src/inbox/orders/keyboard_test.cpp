@@ -1,11 +1,13 @@
 // The main window used from the keyboard alone, as the module opens it.
 #include "platform/ui/scriptedprompts.h"
+#include "src/db/tinfoibquery.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "tests/src/plugin/entry/moduleenvironment.h"
 #include "ui_tformprincipal.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,4 +72,56 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
     EXPECT_EQ(m.tab(true), "Data2");
     EXPECT_EQ(m.tab(true), "Data1");
     EXPECT_EQ(m.tab(true), "CLancado");
+}
+
+// A mark from the Movimentação menu, chosen with the keyboard: the order changes, the list is
+// read again and stands on its first row, and the focus is back in the grid so that the next
+// order can be picked with the arrows and F5 at once.
+TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
+{
+    varnelo::test::widgetApp();
+    varnelo::test::ModuleEnvironment env;
+    OpenedModule m(env);
+    ASSERT_TRUE(m.form && m.form->isVisible());
+    Ui::TFormPrincipal& u = m.form->form();
+    auto& q = m.form->Qry_Pedidos();
+    ASSERT_GT(q.recordCount(), 3);
+    u.Grade1->setFocus();
+    QTest::keyClick(u.Grade1, Qt::Key_Down);
+    QTest::keyClick(u.Grade1, Qt::Key_Down);
+    ASSERT_EQ(q.recNo(), 3);
+    const int order = q.fieldByName("PEDIDO")->asInteger();
+
+    u.BtMovimentacao->setFocus();
+    auto* menu = m.form->findChild<QMenu*>("PopupMenu2");
+    ASSERT_TRUE(menu);
+    QAction* separado = nullptr;
+    for (QAction* a : menu->findChildren<QAction*>())
+        if (a->objectName() == "Selecionado1")
+            separado = a;
+    ASSERT_TRUE(separado);
+    // No first: nothing changes, and the focus is back in the grid on the same order.
+    m.prompts.answerNo();
+    separado->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(q.recNo(), 3);
+
+    u.BtMovimentacao->setFocus();
+    m.prompts.answerYes();
+    separado->trigger();
+    EXPECT_EQ(m.prompts.shown().back().text, "Deseja efetuar essa operação?");
+    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(q.recNo(), 1);
+    EXPECT_TRUE(u.LQtd->text().startsWith(QString::number(q.recordCount()) + " / "));
+    bool found = false;
+    for (q.first(); !q.eof(); q.next())
+        if (q.fieldByName("PEDIDO")->asInteger() == order) {
+            EXPECT_EQ(q.fieldByName("STATUS")->asString(), "SEPARADO");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+    // F5 now works without a click: the first order is selected and the cursor moves on.
+    q.first();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(q.recNo(), 2);
 }
