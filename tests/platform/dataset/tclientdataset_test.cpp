@@ -273,9 +273,9 @@ TEST(ClientDataSet, TitleClickSortOnSeveralFields) {
     ds.clearIndexes();
     EXPECT_TRUE(ds.indexDefs().isEmpty());
     EXPECT_EQ(column(ds), QList<int>({10, 11, 12, 13, 14}));
-    QString spec = "EMISSAO;VALOR";
+    QString sortFields = "EMISSAO;VALOR";
     QStringList names;
-    for (const QString& f : spec.split(';')) {
+    for (const QString& f : sortFields.split(';')) {
         QString name = f.left(30) + "_D";
         ds.addIndex(name, f, {}, {true, false});
         names << name;
