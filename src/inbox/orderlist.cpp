@@ -110,6 +110,17 @@ void fillEntries(QComboBox* box, dataset::TClientDataSet& t)
     box->setCurrentIndex(0);
 }
 
+// The fields carry the grid's titles, so that the field chooser of the toolbar and the filter
+// dialog offer "Nome do Cliente" where the grid shows it, and not the column name.
+void labelFields(dataset::TClientDataSet& ds, const QList<GridColumn>& columns)
+{
+    if (!ds.active())
+        return;
+    for (const GridColumn& c : columns)
+        if (dataset::TField* f = ds.findField(c.fieldName); f && !c.title.isEmpty())
+            f->setDisplayLabel(c.title);
+}
+
 } // namespace
 
 OrderList::OrderList(TFormPrincipal& form)
@@ -136,6 +147,11 @@ OrderList::OrderList(TFormPrincipal& form)
     connect(u.PageControl1, &QTabWidget::currentChanged, this,
             [this] { guarded(m_form.form().PageControl1, [this] { PageControl1Change(); }); });
     connect(&form, &TFormPrincipal::centreSwitched, this, [this] { guarded(m_form.form().CCDs, [this] { centreSwitched(); }); });
+    // Every open of the queries (refresh, re-sort, filter) makes their fields anew.
+    connect(&m_grade1->model(), &QAbstractItemModel::modelReset, this,
+            [this] { labelFields(m_form.Qry_Pedidos(), kOrderColumns); });
+    connect(&m_grade4->model(), &QAbstractItemModel::modelReset, this,
+            [this] { labelFields(m_form.Qry_Excluir(), kCancelledColumns); });
     connect(&m_grade1->model(), &ui::DataSetTableModel::currentRowChanged, this, [this] { showCurrentMemos(); });
     connect(&m_grade4->model(), &ui::DataSetTableModel::currentRowChanged, this, [this] { showCurrentMemos(); });
 }

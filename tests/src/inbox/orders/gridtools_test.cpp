@@ -149,7 +149,10 @@ TEST(GridTools, FilterToggleAndEmptyValues)
     // A real filter: status contains "APT".
     onNextDialog([](QWidget* d) {
         auto* dialog = static_cast<varnelo::inbox::TFormFiltro*>(d);
-        dialog->form().CCampos->setCurrentText("STATUS");
+        // The fields are offered by the grid's titles.
+        EXPECT_GE(dialog->form().CCampos->findText("Nome do Cliente"), 0);
+        dialog->form().CCampos->setCurrentText("Status");
+        EXPECT_EQ(dialog->form().CCampos->currentText(), "Status");
         dialog->form().CCondicoes->setCurrentText("CONTENHA");
         QTest::keyClicks(dialog->form().EValor1, "apt");
         EXPECT_EQ(dialog->form().EValor1->text(), "APT");
@@ -158,6 +161,8 @@ TEST(GridTools, FilterToggleAndEmptyValues)
     f.ui().BtFiltrar->click();
     ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
     ASSERT_GT(f.orders().recordCount(), 0);
+    // The filtered query made its fields anew; they still carry the titles.
+    EXPECT_EQ(f.orders().fieldByName("TOTAL_ESPERADO")->displayLabel(), "Total Esperado");
     EXPECT_LT(f.orders().recordCount(), all);
     for (f.orders().first(); !f.orders().eof(); f.orders().next())
         EXPECT_EQ(f.orders().fieldByName("STATUS")->asString(), "APTO");

@@ -210,6 +210,7 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
     EXPECT_TRUE(f.ui().CLancado->isEnabled());
     EXPECT_FALSE(f.ui().ETipo->isEnabled());
     EXPECT_GT(f.ui().CCampos->count(), 20);
+    EXPECT_EQ(f.ui().CCampos->itemText(f.ui().CCampos->findData("NOME_RAZAO")), "Nome do Cliente");
     EXPECT_GT(f.orders().recordCount(), 0);
 
     emit f.form->centreSwitched();
