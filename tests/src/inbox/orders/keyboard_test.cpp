@@ -125,3 +125,26 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(q.recNo(), 2);
 }
+
+// In a host window narrower than the filter panel would like, the boxes where order and seller
+// numbers are typed keep room for them; the seller list gives way first.
+TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable)
+{
+    varnelo::test::widgetApp();
+    QWidget host;
+    host.resize(1000, 650);
+    varnelo::test::ModuleEnvironment env;
+    OpenedModule m(env);
+    ASSERT_TRUE(m.form);
+    // Inside the host the form is a child widget, which its layout does not hold to a minimum size.
+    m.form->setParent(&host);
+    m.form->setMinimumSize(0, 0);
+    m.form->setGeometry(0, 0, 1000, 650);
+    host.show();
+    m.form->show();
+    QApplication::processEvents();
+    Ui::TFormPrincipal& u = m.form->form();
+    EXPECT_GE(u.ETipo->width(), 100);
+    EXPECT_GE(u.EVendedor->width(), 60);
+    EXPECT_EQ(m.form->width(), 1000);
+}
