@@ -15,12 +15,14 @@ using namespace varnelo::db;
 
 namespace {
 
+// Never destroyed: at exit Qt's per-thread font cache is already gone by the time a static
+// application would be torn down, and whatever the fonts loaded is left unreachable.
 QApplication& application() {
     static int argc = 1;
     static char name[] = "db_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 bool waitWindowVisible() {
