@@ -75,6 +75,26 @@ private:
     Firebird::IXpbBuilder* m_builder = nullptr;
 };
 
+enum class Open { Attach, Create };
+
+// Attaches to or creates the database through the dispatcher and takes the new handle into `state`.
+void open(detail::AttachmentState& state, Open how, const QString& databaseName, const QString& user,
+          const QString& operation, ParameterBlock& dpb)
+{
+    Status status;
+    Firebird::IProvider* provider = detail::master()->getDispatcher();
+    const QByteArray path = QFile::encodeName(databaseName);
+    Firebird::IAttachment* handle =
+        how == Open::Attach
+            ? provider->attachDatabase(status.get(), path.constData(), dpb.length(), dpb.buffer())
+            : provider->createDatabase(status.get(), path.constData(), dpb.length(), dpb.buffer());
+    provider->release();
+    status.check(operation);
+    state.handle = handle;
+    state.databaseName = databaseName;
+    state.user = user;
+}
+
 } // namespace
 
 namespace detail {
@@ -167,15 +187,7 @@ void Attachment::attach(const QString& databaseName, const QString& user, const 
     dpb.string(isc_dpb_password, password.toUtf8());
     dpb.options(options);
 
-    Status status;
-    Firebird::IProvider* provider = detail::master()->getDispatcher();
-    Firebird::IAttachment* handle = provider->attachDatabase(status.get(), QFile::encodeName(databaseName).constData(),
-                                                             dpb.length(), dpb.buffer());
-    provider->release();
-    status.check(operation);
-    m_state->handle = handle;
-    m_state->databaseName = databaseName;
-    m_state->user = user;
+    open(*m_state, Open::Attach, databaseName, user, operation, dpb);
 }
 
 void Attachment::create(const QString& databaseName, const QString& user, const QString& password, int pageSize,
@@ -194,15 +206,7 @@ void Attachment::create(const QString& databaseName, const QString& user, const 
         dpb.string(isc_dpb_set_db_charset, charset.toUtf8());
     dpb.options(options);
 
-    Status status;
-    Firebird::IProvider* provider = detail::master()->getDispatcher();
-    Firebird::IAttachment* handle = provider->createDatabase(status.get(), QFile::encodeName(databaseName).constData(),
-                                                             dpb.length(), dpb.buffer());
-    provider->release();
-    status.check(operation);
-    m_state->handle = handle;
-    m_state->databaseName = databaseName;
-    m_state->user = user;
+    open(*m_state, Open::Create, databaseName, user, operation, dpb);
 }
 
 void Attachment::detach()
