@@ -43,9 +43,6 @@ public:
     void toggleAll();                        // F6
     void quickSeparation();                  // F3 in ETipo, after its refresh
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void setStatus(const QString& status, qint64 order);
     void launch(qint64 order);

@@ -4,10 +4,15 @@
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "tests/src/plugin/entry/moduleenvironment.h"
-#include "ui_tformprincipal.h"
+#include "tests/support/findcontrol.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@ struct OpenedModule {
         w = QApplication::focusWidget();
         return w ? w->objectName() : QString();
     }
+    template <typename T> T* ui(const char* name) const { return varnelo::test::findControl<T>(*form, name); }
     varnelo::ui::ScriptedPrompts prompts;
     std::unique_ptr<varnelo::inbox::TFormPrincipal> form;
 };
@@ -51,7 +57,7 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
     ASSERT_TRUE(m.form && m.form->isVisible());
-    m.form->form().CLancado->setFocus();
+    m.ui<QComboBox>("CLancado")->setFocus();
     QStringList expected{"Data1", "Data2", "CIE", "CBaixado", "CTipo", "CPgto", "CSelecao", "CCDs"};
     for (int i = 0; i < 11; ++i)
         expected << QString("CStatus_%1").arg(i);
@@ -66,9 +72,9 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
     EXPECT_EQ(seen, expected);
 
     // Back again from the grid: one Shift+Tab leaves it, and one leaves each date box.
-    m.form->form().Grade1->setFocus();
+    m.ui<QTableView>("Grade1")->setFocus();
     EXPECT_EQ(m.tab(true), "qt_tabwidget_tabbar");
-    m.form->form().CIE->setFocus();
+    m.ui<QComboBox>("CIE")->setFocus();
     EXPECT_EQ(m.tab(true), "Data2");
     EXPECT_EQ(m.tab(true), "Data1");
     EXPECT_EQ(m.tab(true), "CLancado");
@@ -83,16 +89,16 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
     ASSERT_TRUE(m.form && m.form->isVisible());
-    Ui::TFormPrincipal& u = m.form->form();
     auto& q = m.form->Qry_Pedidos();
     ASSERT_GT(q.recordCount(), 3);
-    u.Grade1->setFocus();
-    QTest::keyClick(u.Grade1, Qt::Key_Down);
-    QTest::keyClick(u.Grade1, Qt::Key_Down);
+    QTableView* grid = m.ui<QTableView>("Grade1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
     ASSERT_EQ(q.recNo(), 3);
     const int order = q.fieldByName("PEDIDO")->asInteger();
 
-    u.BtMovimentacao->setFocus();
+    m.ui<QPushButton>("BtMovimentacao")->setFocus();
     auto* menu = m.form->findChild<QMenu*>("PopupMenu2");
     ASSERT_TRUE(menu);
     QAction* separado = nullptr;
@@ -103,16 +109,16 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
     // No first: nothing changes, and the focus is back in the grid on the same order.
     m.prompts.answerNo();
     separado->trigger();
-    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(q.recNo(), 3);
 
-    u.BtMovimentacao->setFocus();
+    m.ui<QPushButton>("BtMovimentacao")->setFocus();
     m.prompts.answerYes();
     separado->trigger();
     EXPECT_EQ(m.prompts.shown().back().text, "Deseja efetuar essa operação?");
-    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(q.recNo(), 1);
-    EXPECT_TRUE(u.LQtd->text().startsWith(QString::number(q.recordCount()) + " / "));
+    EXPECT_TRUE(m.ui<QLabel>("LQtd")->text().startsWith(QString::number(q.recordCount()) + " / "));
     bool found = false;
     for (q.first(); !q.eof(); q.next())
         if (q.fieldByName("PEDIDO")->asInteger() == order) {
@@ -143,8 +149,7 @@ TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable)
     host.show();
     m.form->show();
     QApplication::processEvents();
-    Ui::TFormPrincipal& u = m.form->form();
-    EXPECT_GE(u.ETipo->width(), 100);
-    EXPECT_GE(u.EVendedor->width(), 60);
+    EXPECT_GE(m.ui<QLineEdit>("ETipo")->width(), 100);
+    EXPECT_GE(m.ui<QLineEdit>("EVendedor")->width(), 60);
     EXPECT_EQ(m.form->width(), 1000);
 }

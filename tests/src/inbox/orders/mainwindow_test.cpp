@@ -9,13 +9,14 @@
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "tests/src/plugin/entry/moduleenvironment.h"
-#include "ui_tformprincipal.h"
+#include "tests/support/findcontrol.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +40,7 @@ struct Module {
         if (form)
             form->resize(1300, 800);
     }
-    Ui::TFormPrincipal& ui() const { return form->form(); }
+    template <typename T> T* ui(const char* name) const { return varnelo::test::findControl<T>(*form, name); }
     varnelo::db::TInfoIBQuery& orders() const { return form->Qry_Pedidos(); }
     QString statusOf(int order) const
     {
@@ -77,12 +78,12 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     ASSERT_TRUE(m.form && m.form->isVisible()) << m.prompts.informations().join("; ").toStdString();
     EXPECT_TRUE(m.prompts.shown().empty());
     ASSERT_GT(m.orders().recordCount(), 3);
-    EXPECT_FALSE(m.ui().CSelecao->isChecked());
+    EXPECT_FALSE(m.ui<QCheckBox>("CSelecao")->isChecked());
     EXPECT_TRUE(QFile::exists(selectionFile(env)));
-    EXPECT_TRUE(m.ui().LQtd->text().startsWith(QString::number(m.orders().recordCount()) + " / "));
+    EXPECT_TRUE(m.ui<QLabel>("LQtd")->text().startsWith(QString::number(m.orders().recordCount()) + " / "));
 
     // Down twice, F5 twice: the second and third orders.
-    QTableView* grid = m.ui().Grade1;
+    QTableView* grid = m.ui<QTableView>("Grade1");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     QList<int> picked;
@@ -114,11 +115,11 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     ASSERT_TRUE(all);
     m.prompts.answerYes();
     all->trigger();
-    EXPECT_TRUE(m.ui().CSelecao->isChecked());
+    EXPECT_TRUE(m.ui<QCheckBox>("CSelecao")->isChecked());
     ASSERT_EQ(m.orders().recordCount(), 2);
     for (int order : picked)
         EXPECT_EQ(m.statusOf(order), "EMBALADO") << order;
-    EXPECT_EQ(m.ui().LQtd->text().left(4), "2 / ");
+    EXPECT_EQ(m.ui<QLabel>("LQtd")->text().left(4), "2 / ");
 }
 
 TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
@@ -144,9 +145,9 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
             list->item(hiddenColumn)->setCheckState(Qt::Unchecked);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        m.ui().BtCampos->click();
+        m.ui<QPushButton>("BtCampos")->click();
         ASSERT_GE(hiddenColumn, 0);
-        EXPECT_TRUE(m.ui().Grade1->isColumnHidden(hiddenColumn));
+        EXPECT_TRUE(m.ui<QTableView>("Grade1")->isColumnHidden(hiddenColumn));
         m.form->close();
     }
     // Another session left one order in the selection file.
@@ -162,8 +163,8 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
         // Nothing was asked before the window was made: the question comes from the start-up.
         ASSERT_GE(m.prompts.shown().size(), 1u);
         EXPECT_EQ(m.prompts.shown()[0].text, "Há uma lista selecionada. Deseja limpar?");
-        EXPECT_TRUE(m.ui().Grade1->isColumnHidden(hiddenColumn));
-        EXPECT_TRUE(m.ui().CSelecao->isChecked());
+        EXPECT_TRUE(m.ui<QTableView>("Grade1")->isColumnHidden(hiddenColumn));
+        EXPECT_TRUE(m.ui<QCheckBox>("CSelecao")->isChecked());
         EXPECT_EQ(m.orders().recordCount(), 1);
     }
     qunsetenv("ZAV_USER_REGISTRY");
