@@ -65,34 +65,6 @@ const QList<GridColumn> kCancelledColumns = {
     {"TOTAL", "Total", "#,###,###,##0.00", {}},
 };
 
-// Both halves take only orders the handheld marked for deletion: the first those whose header was
-// cancelled and not settled (with the header's authorisation text), the second the others (with
-// the order's own note). Without the mark the second half would list every live order of the
-// period as cancelled.
-const char* const kCancelledSql =
-    "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, CLIENTES.NOME_RAZAO, "
-    "CLIENTES.CIDADE, CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, "
-    "CAST(PEDIDOS_MESTRE.AUTORIZACAO AS VARCHAR(3000)) AS AUTORIZACAO\n"
-    "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES, PEDIDOS_MESTRE\n"
-    "WHERE PEDIDOS_PALM.STATUS = 'EXCLUIR' AND PEDIDOS_PALM.DATA BETWEEN :XDATA1 AND :XDATA2\n"
-    " AND PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = "
-    "VENDEDORES.CODIGO\n"
-    " AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO AND PEDIDOS_MESTRE.CODDH = PEDIDOS_PALM.CODDH\n"
-    " AND PEDIDOS_MESTRE.STATUS = 'CANCELADO' AND PEDIDOS_MESTRE.BAIXADO = 'NÃO'%1\n"
-    "UNION\n"
-    "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, CLIENTES.NOME_RAZAO, "
-    "CLIENTES.CIDADE, CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, "
-    "CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000)) AS AUTORIZACAO\n"
-    "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES\n"
-    "WHERE PEDIDOS_PALM.STATUS = 'EXCLUIR' AND PEDIDOS_PALM.DATA BETWEEN :XDATA3 AND :XDATA4\n"
-    " AND PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = "
-    "VENDEDORES.CODIGO%1\n"
-    " AND PEDIDOS_PALM.PEDIDO NOT IN (SELECT PEDIDOS_MESTRE.PEDIDO FROM PEDIDOS_MESTRE WHERE "
-    "PEDIDOS_MESTRE.DATA "
-    "BETWEEN :XDATA5 AND :XDATA6 AND PEDIDOS_MESTRE.STATUS = 'CANCELADO' AND PEDIDOS_MESTRE.BAIXADO = "
-    "'NÃO')\n"
-    "ORDER BY 5";
-
 QString sellerEntry(const dataset::TClientDataSet& t) {
     return PadText(u'0', u'A', t.fieldByName(QStringLiteral("CODIGO"))->asString(), 4) +
            QStringLiteral(" - ") + t.fieldByName(QStringLiteral("NOME"))->asString();
@@ -260,14 +232,12 @@ void OrderList::LoadCancelledOrders() {
     tr.setActive(false);
     tr.setActive(true);
     const OrderFilters filters = m_form.filters();
-    const int seller = filters.seller;
-    const QString sellerCondition =
-        seller >= 0 ? QStringLiteral(" AND PEDIDOS_PALM.CODIGO_VENDEDOR = ") + QString::number(seller)
-                    : QString();
+    const OrderListQuery::Statement st =
+        OrderListQuery::cancelled(filters.data1, filters.data2, filters.seller);
     q.close();
-    q.setSQL(QString::fromUtf8(kCancelledSql).arg(sellerCondition));
-    for (int i = 1; i <= 6; ++i)
-        q.ParamByName(QStringLiteral("XDATA%1").arg(i)).setAsDate(i % 2 ? filters.data1 : filters.data2);
+    q.setSQL(st.sql);
+    for (const auto& [name, value] : st.params)
+        q.ParamByName(name).setAsDate(value.toDate());
     q.OpenSQL();
 
     double total = 0;

@@ -92,6 +92,16 @@ OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_li
             [this, &form] { form.guard(&form, [this] { toggleAll(); }); });
 }
 
+QString OrderStatusCommands::statusStatement(const QString& status) {
+    // The status is one of the fixed workflow texts, never typed by the user.
+    return QStringLiteral("UPDATE PEDIDOS_PALM SET STATUS = '") + status +
+           QStringLiteral("' WHERE PEDIDO =:XPEDIDO");
+}
+
+QString OrderStatusCommands::launchStatement() {
+    return QStringLiteral("UPDATE PEDIDOS_PALM SET LANCADO = 'SIM' WHERE PEDIDO =:XPEDIDO");
+}
+
 QAction* OrderStatusCommands::item(const QString& name) const {
     for (QAction* a : m_menu->findChildren<QAction*>())
         if (a->objectName() == name)
@@ -132,9 +142,7 @@ void OrderStatusCommands::setStatus(const QString& status, qint64 order) {
     tr.setActive(false);
     tr.StartWork();
     q.close();
-    // The status is one of the fixed workflow texts, never typed by the user.
-    q.setSQL(QStringLiteral("UPDATE PEDIDOS_PALM SET STATUS = '") + status +
-             QStringLiteral("' WHERE PEDIDO =:XPEDIDO"));
+    q.setSQL(statusStatement(status));
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
     q.ExecSQL();
     tr.CommitWork();
@@ -150,7 +158,7 @@ void OrderStatusCommands::launch(qint64 order) {
     tr.setActive(false);
     tr.StartWork();
     q.close();
-    q.setSQL(QStringLiteral("UPDATE PEDIDOS_PALM SET LANCADO = 'SIM' WHERE PEDIDO =:XPEDIDO"));
+    q.setSQL(launchStatement());
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
     q.ExecSQL();
     tr.CommitWork();
