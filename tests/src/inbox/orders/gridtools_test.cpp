@@ -191,7 +191,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
 TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
 {
     QTemporaryDir registry;
-    qputenv("ZAV_USER_REGISTRY", registry.path().toLocal8Bit());
+    EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
     {
         ToolsFixture f;
         f.form->show();
@@ -217,7 +217,6 @@ TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
         EXPECT_TRUE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
         EXPECT_FALSE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
     }
-    qunsetenv("ZAV_USER_REGISTRY");
 }
 
 TEST(GridTools, QuickSearchAndNoteViewer)

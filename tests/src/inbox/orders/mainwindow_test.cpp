@@ -126,7 +126,7 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
 {
     varnelo::test::widgetApp();
     QTemporaryDir registry;
-    qputenv("ZAV_USER_REGISTRY", registry.path().toLocal8Bit());
+    EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
     varnelo::test::ModuleEnvironment env;
     int hiddenColumn = -1;
     QString entry;
@@ -167,5 +167,4 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
         EXPECT_TRUE(m.ui<QCheckBox>("CSelecao")->isChecked());
         EXPECT_EQ(m.orders().recordCount(), 1);
     }
-    qunsetenv("ZAV_USER_REGISTRY");
 }
