@@ -3,7 +3,7 @@
 #include "platform/ui/waitpanel.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/inbox/tformprincipal.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 #include "tests/support/findcontrol.h"
 
 #include "platform/ui/checkgroup.h"

@@ -1,10 +1,6 @@
 // The main window used from the keyboard alone, as the module opens it.
-#include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibquery.h"
-#include "src/inbox/tformprincipal.h"
-#include "src/plugin/entry/modulestartup.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
-#include "tests/support/findcontrol.h"
+#include "tests/support/openedmodule.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,35 +13,18 @@
 
 #include <gtest/gtest.h>
 
+using varnelo::test::OpenedModule;
+
 namespace {
 
-struct OpenedModule {
-    explicit OpenedModule(varnelo::test::ModuleEnvironment& env)
-    {
-        varnelo::plugin::StartupArgs args;
-        args.caption = "Caixa de Entrada";
-        args.databaseName = env.mainDatabase();
-        args.userName = env.demo().user;
-        args.password = env.demo().password;
-        form.reset(varnelo::plugin::ModuleStartup::run(args, &prompts));
-        if (form) {
-            form->resize(1280, 800);
-            form->activateWindow();
-            QApplication::processEvents();
-        }
-    }
-    // Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
-    QString tab(bool back = false) const
-    {
-        QWidget* w = QApplication::focusWidget();
-        QTest::keyClick(w ? w : form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-        w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
-    template <typename T> T* ui(const char* name) const { return varnelo::test::findControl<T>(*form, name); }
-    varnelo::ui::ScriptedPrompts prompts;
-    std::unique_ptr<varnelo::inbox::TFormPrincipal> form;
-};
+// Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
+QString tab(const OpenedModule& m, bool back = false)
+{
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : m.form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
 
 } // namespace
 
@@ -68,16 +47,16 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
              << "CLancado";
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i)
-        seen << m.tab();
+        seen << tab(m);
     EXPECT_EQ(seen, expected);
 
     // Back again from the grid: one Shift+Tab leaves it, and one leaves each date box.
     m.ui<QTableView>("Grade1")->setFocus();
-    EXPECT_EQ(m.tab(true), "qt_tabwidget_tabbar");
+    EXPECT_EQ(tab(m, true), "qt_tabwidget_tabbar");
     m.ui<QComboBox>("CIE")->setFocus();
-    EXPECT_EQ(m.tab(true), "Data2");
-    EXPECT_EQ(m.tab(true), "Data1");
-    EXPECT_EQ(m.tab(true), "CLancado");
+    EXPECT_EQ(tab(m, true), "Data2");
+    EXPECT_EQ(tab(m, true), "Data1");
+    EXPECT_EQ(tab(m, true), "CLancado");
 }
 
 // A mark from the Movimentação menu, chosen with the keyboard: the order changes, the list is

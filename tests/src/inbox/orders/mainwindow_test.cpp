@@ -1,15 +1,11 @@
 // The order pages as the module opens them: start-up, keyboard use, the workflow on the selection,
 // the stored column choice and the selection file across a reopen.
 #include "platform/ui/datagrid.h"
-#include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/inbox/selectionlist.h"
-#include "src/inbox/tformprincipal.h"
-#include "src/plugin/entry/modulestartup.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
-#include "tests/support/findcontrol.h"
+#include "tests/support/openedmodule.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -28,20 +24,9 @@ using varnelo::inbox::TFormPrincipal;
 
 namespace {
 
-struct Module {
-    explicit Module(varnelo::test::ModuleEnvironment& env)
-    {
-        varnelo::plugin::StartupArgs args;
-        args.caption = "Caixa de Entrada";
-        args.databaseName = env.mainDatabase();
-        args.userName = env.demo().user;
-        args.password = env.demo().password;
-        form.reset(varnelo::plugin::ModuleStartup::run(args, &prompts));
-        if (form)
-            form->resize(1300, 800);
-    }
-    template <typename T> T* ui(const char* name) const { return varnelo::test::findControl<T>(*form, name); }
-    varnelo::db::TInfoIBQuery& orders() const { return form->Qry_Pedidos(); }
+// The module opened by its start-up, with a look at one order's status in the database.
+struct Module : varnelo::test::OpenedModule {
+    using OpenedModule::OpenedModule;
     QString statusOf(int order) const
     {
         varnelo::db::TInfoIBQuery q(&form->AIBZav(), &form->Tr_Geral());
@@ -50,8 +35,6 @@ struct Module {
         q.OpenSQL();
         return q.fields(0)->asString();
     }
-    varnelo::ui::ScriptedPrompts prompts;
-    std::unique_ptr<TFormPrincipal> form;
 };
 
 void onNextDialog(std::function<void(QWidget*)> step)

@@ -2,7 +2,7 @@
 // list stays empty until the user asks for it.
 
 #include "exportsdecl.h"
-#include "moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include "host/gateway/gatewayserver.h"
 #include "platform/ui/scriptedprompts.h"
