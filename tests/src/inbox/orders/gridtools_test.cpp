@@ -129,7 +129,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
             shown = d->objectName() == "FormFiltro";
             d->findChild<QPushButton*>("BtOk")->click();
         });
-        f.ui<QPushButton>("BtFiltrar")->click();
+        QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
         EXPECT_TRUE(shown) << round;
         EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
         EXPECT_EQ(f.orders().recordCount(), all);
@@ -141,9 +141,9 @@ TEST(GridTools, FilterToggleAndEmptyValues)
         EXPECT_FALSE(varnelo::test::findControl<QLineEdit>(*dialog, "EValor2")->isHidden());
         EXPECT_EQ(varnelo::test::findControl<QLabel>(*dialog, "LValor1")->text(), "Valor 1");
         varnelo::test::findControl<QLineEdit>(*dialog, "EValor1")->setText("1");
-        varnelo::test::findControl<QPushButton>(*dialog, "BtOk")->click();
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*dialog, "BtOk"), Qt::LeftButton);
     });
-    f.ui<QPushButton>("BtFiltrar")->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
 
     // A real filter: status contains "APT".
@@ -156,9 +156,9 @@ TEST(GridTools, FilterToggleAndEmptyValues)
         varnelo::test::findControl<QComboBox>(*dialog, "CCondicoes")->setCurrentText("CONTENHA");
         QTest::keyClicks(varnelo::test::findControl<QLineEdit>(*dialog, "EValor1"), "apt");
         EXPECT_EQ(varnelo::test::findControl<QLineEdit>(*dialog, "EValor1")->text(), "APT");
-        varnelo::test::findControl<QPushButton>(*dialog, "BtOk")->click();
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*dialog, "BtOk"), Qt::LeftButton);
     });
-    f.ui<QPushButton>("BtFiltrar")->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
     ASSERT_GT(f.orders().recordCount(), 0);
     // The filtered query made its fields anew; they still carry the titles.
@@ -175,7 +175,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
             d->close();
         }
     });
-    f.ui<QPushButton>("BtFiltrar")->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_FALSE(dialog);
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
@@ -205,7 +205,7 @@ TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
             list->item(col)->setCheckState(Qt::Unchecked);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        f.ui<QPushButton>("BtCampos")->click();
+        QTest::mouseClick(f.ui<QPushButton>("BtCampos"), Qt::LeftButton);
         EXPECT_TRUE(f.ui<QTableView>("Grade1")->isColumnHidden(col));
         varnelo::win::UserRegistryStore store;
         EXPECT_EQ(store.readString("ShowGridColumns.FormPrincipal.Grade1", "CPF_CNPJ", ""), "0");

@@ -128,7 +128,7 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
             list->item(hiddenColumn)->setCheckState(Qt::Unchecked);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        m.ui<QPushButton>("BtCampos")->click();
+        QTest::mouseClick(m.ui<QPushButton>("BtCampos"), Qt::LeftButton);
         ASSERT_GE(hiddenColumn, 0);
         EXPECT_TRUE(m.ui<QTableView>("Grade1")->isColumnHidden(hiddenColumn));
         m.form->close();

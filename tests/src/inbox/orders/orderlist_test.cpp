@@ -199,7 +199,7 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
     EXPECT_TRUE(f.ui<QPushButton>("BtConsultar")->isEnabled());
     // Tab 2 waits for "Consultar".
     EXPECT_FALSE(f.form->Qry_Excluir().active());
-    f.ui<QPushButton>("BtConsultar")->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
     ASSERT_TRUE(f.form->Qry_Excluir().active());
     EXPECT_TRUE(f.ui<QLabel>("LCancelados")->text().startsWith("Total de Pedidos Cancelados:: "));
 
@@ -225,7 +225,7 @@ TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
 {
     InboxFixture f;
     f.ui<QTabWidget>("PageControl1")->setCurrentIndex(2);
-    f.ui<QPushButton>("BtConsultar")->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
     auto& q = f.form->Qry_Excluir();
     ASSERT_TRUE(q.active());
     ASSERT_GT(q.recordCount(), 0) << "the demo set has orders marked for deletion";
