@@ -22,9 +22,9 @@
 #include "src/inbox/orderlistquery.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
-#include "ui_tformprincipal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,11 +120,11 @@ int main(int argc, char** argv)
     inbox::OrderList& list = inboxParts->list();
     list.selection().setFilePath(folder + "/CAIXAENTRADA.selist");
     list.FillSellerFilters();
-    form.form().CLancado->setCurrentText("TODOS");
-    form.form().CBaixado->setCurrentText("TD");
-    form.form().Data1->setDate(session::ServerDate().addDays(-days));
+    form.findChild<QComboBox*>("CLancado")->setCurrentText("TODOS");
+    form.findChild<QComboBox*>("CBaixado")->setCurrentText("TD");
+    form.findChild<QDateEdit*>("Data1")->setDate(session::ServerDate().addDays(-days));
     form.show();
-    QTableView* grid = form.form().Grade1;
+    QTableView* grid = form.Grade1();
 
     const QString sqlFile = folder + "/orderlist.sql";
     {

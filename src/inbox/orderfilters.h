@@ -1,6 +1,6 @@
 #pragma once
 // What the filter panel of the main window asks of the order list, as plain values (read from the
-// controls by OrderList, turned into a statement by OrderListQuery).
+// controls by TFormPrincipal::filters(), turned into a statement by OrderListQuery).
 
 #include <QDate>
 #include <QString>
@@ -24,6 +24,16 @@ struct OrderFilters {
     QString tipo = QStringLiteral("TODOS");
     QString pgto = QStringLiteral("TODOS");
     QString selection;                          // selection condition; empty adds nothing
+
+    // The code a seller or supervisor entry ("0101 - NAME") stands for; -1 for "TODOS" or no entry.
+    static int entryCode(const QString& entry)
+    {
+        if (entry.isEmpty() || entry == QLatin1String("TODOS"))
+            return -1;
+        bool ok = false;
+        const int code = entry.left(4).trimmed().toInt(&ok);
+        return ok ? code : -1;
+    }
 };
 
 } // namespace varnelo::inbox

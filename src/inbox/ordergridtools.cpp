@@ -11,51 +11,51 @@
 #include "src/inbox/tformfiltro.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/inbox/tformviewmemo.h"
-#include "ui_tformprincipal.h"
 
 #include <QHeaderView>
 #include <QTableView>
 
 namespace varnelo::inbox {
 
-OrderGridTools::OrderGridTools(OrderList& list) : QObject(&list), m_list(list)
-{
+OrderGridTools::OrderGridTools(OrderList& list) : QObject(&list), m_list(list) {
     TFormPrincipal& form = list.form();
-    Ui::TFormPrincipal& u = form.form();
-    Grade1Colours::styleLegend(u.LLegendaAnalise, u.LLegendaObs, u.LLegendaNaoAutorizado, u.LLegendaInvalido,
-                               u.LLegendaIncompleto);
-    Grade1Colours::apply(list.Grade1(), list.selection(), u.LLegendaInvalido, u.LLegendaIncompleto);
+    form.colourOrderGrid(list.Grade1(), list.selection());
     Grade1Colours::applyCancelled(list.Grade4());
 
-    connect(&list.Grade1(), &ui::DataGrid::titleClicked, this, [this, &form](int, const QString& field) {
-        form.guard(form.form().Grade1, [this, field] { Grade1TitleClick(field); });
-    });
-    connect(&list.Grade4(), &ui::DataGrid::titleClicked, this, [this, &form](int, const QString& field) {
-        form.guard(form.form().Grade4, [this, field] { Grade4TitleClick(field); });
-    });
-    connect(&list.Grade1(), &ui::DataGrid::cellClicked, this, [this, &form](int, const QString& field) {
-        if (field.compare(QLatin1String("OBS"), Qt::CaseInsensitive) == 0)
-            form.guard(form.form().Grade1, [this, field] { showNote(field); });
-    });
-    connect(u.BtCampos, &QPushButton::clicked, this, [this, &form] { form.guard(form.form().BtCampos, [this] { BtCamposClick(); }); });
-    connect(u.BtFiltrar, &QPushButton::clicked, this, [this, &form] { form.guard(form.form().BtFiltrar, [this] { BtFiltrarClick(); }); });
-    connect(u.EValor, &QLineEdit::textChanged, this, [this] { EValorChange(); });
+    QWidget* grade1 = list.Grade1().view();
+    QWidget* grade4 = list.Grade4().view();
+    connect(&list.Grade1(), &ui::DataGrid::titleClicked, this,
+            [this, &form, grade1](int, const QString& field) {
+                form.guard(grade1, [this, field] { Grade1TitleClick(field); });
+            });
+    connect(&list.Grade4(), &ui::DataGrid::titleClicked, this,
+            [this, &form, grade4](int, const QString& field) {
+                form.guard(grade4, [this, field] { Grade4TitleClick(field); });
+            });
+    connect(&list.Grade1(), &ui::DataGrid::cellClicked, this,
+            [this, &form, grade1](int, const QString& field) {
+                if (field.compare(QLatin1String("OBS"), Qt::CaseInsensitive) == 0)
+                    form.guard(grade1, [this, field] { showNote(field); });
+            });
+    connect(&form, &TFormPrincipal::columnsClicked, this,
+            [this, &form] { form.guard(&form, [this] { BtCamposClick(); }); });
+    connect(&form, &TFormPrincipal::filterClicked, this,
+            [this, &form] { form.guard(&form, [this] { BtFiltrarClick(); }); });
+    connect(&form, &TFormPrincipal::quickSearchEdited, this,
+            [this](const QString& text) { EValorChange(text); });
 }
 
-void OrderGridTools::Grade1TitleClick(const QString& fieldName)
-{
+void OrderGridTools::Grade1TitleClick(const QString& fieldName) {
     m_sorter.alternatingClick(m_list.form().Qry_Pedidos(), fieldName, m_list.form().prompts());
 }
 
-void OrderGridTools::Grade4TitleClick(const QString& fieldName)
-{
+void OrderGridTools::Grade4TitleClick(const QString& fieldName) {
     GridSorter::ascendingClick(m_list.form().Qry_Excluir(), fieldName, m_list.form().prompts());
 }
 
-void OrderGridTools::BtCamposClick()
-{
+void OrderGridTools::BtCamposClick() {
     TFormPrincipal& form = m_list.form();
-    QTableView* view = form.form().Grade1;
+    QTableView* view = m_list.Grade1().view();
     FormGridColumns columns(view, form.objectName());
     QStringList titles;
     for (int c = 0; c < view->model()->columnCount(); ++c)
@@ -65,8 +65,7 @@ void OrderGridTools::BtCamposClick()
     dialog.exec();
 }
 
-void OrderGridTools::BtFiltrarClick()
-{
+void OrderGridTools::BtFiltrarClick() {
     TFormPrincipal& form = m_list.form();
     db::TInfoIBQuery& q = form.Qry_Pedidos();
     if (m_filters.filtered(q)) {
@@ -79,20 +78,11 @@ void OrderGridTools::BtFiltrarClick()
     m_filters.apply(q, *dialog.field(), dialog.condition(), dialog.value1(), dialog.value2());
 }
 
-void OrderGridTools::EValorChange()
-{
-    Ui::TFormPrincipal& u = m_list.form().form();
-    const QString typed = u.EValor->text();
-    if (typed != typed.toUpper()) {
-        const int at = u.EValor->cursorPosition();
-        u.EValor->setText(typed.toUpper()); // comes back here with the upper-case text
-        u.EValor->setCursorPosition(at);
-        return;
-    }
+void OrderGridTools::EValorChange(const QString& typed) {
     if (typed.isEmpty())
         return;
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
-    const QString field = u.CCampos->currentData().toString();
+    const QString field = m_list.form().quickSearchField();
     try {
         if (q.active() && !field.isEmpty())
             q.locate(field, typed, dataset::LocateOptions{false, true});
@@ -101,14 +91,13 @@ void OrderGridTools::EValorChange()
     }
 }
 
-void OrderGridTools::showNote(const QString& fieldName)
-{
+void OrderGridTools::showNote(const QString& fieldName) {
     TFormPrincipal& form = m_list.form();
     {
         TFormViewMemo viewer(fieldName, form.Qry_Pedidos(), &form);
         viewer.exec();
     }
-    form.form().Grade1->setFocus();
+    m_list.Grade1().view()->setFocus();
 }
 
 } // namespace varnelo::inbox

@@ -26,7 +26,8 @@ public:
     // What the buttons, the search box and the grids' clicks run (dialogs shown modally).
     void BtCamposClick();
     void BtFiltrarClick();
-    void EValorChange();
+    // The quick search: the first row whose field chosen in CCampos begins with the text.
+    void EValorChange(const QString& typed);
     void Grade1TitleClick(const QString& fieldName);
     void Grade4TitleClick(const QString& fieldName);
     void showNote(const QString& fieldName);

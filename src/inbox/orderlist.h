@@ -18,8 +18,6 @@
 #include <functional>
 #include <map>
 
-class QComboBox;
-
 namespace varnelo::ui {
 class DataGrid;
 }
@@ -57,22 +55,14 @@ public:
     // Called after a centre switch refilled the seller filters (the open loads of the routing page).
     void setCentreSwitchHook(std::function<void()> hook) { m_centreHook = std::move(hook); }
 
-    // The code a seller or supervisor entry stands for; -1 for "TODOS" or no entry.
-    static int entryCode(const QString& entry);
-
 signals:
     // F3 in ETipo after the refresh it runs (the quick separation follows).
     void searchF3();
     // The order list was (re)loaded.
     void ordersLoaded();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void guarded(QObject* sender, const std::function<void()>& handler);
-    void CTiposChange();
-    void CStatusClick(int index);
+    void guarded(const std::function<void()>& handler);
     void EVendedorEnter();
     void sellerChosen();
     void updateTotals();

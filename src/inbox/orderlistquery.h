@@ -1,8 +1,9 @@
 #pragma once
-// The statement of the order list: the columns of the order grid, the joins, the header-date range
-// and one condition per active filter in the filter panel's order, ordered by seller, order and
-// date. The value typed in the search box travels as the bound parameter XTIPO; everything else
-// written into the text is a fixed item of a list, a number or a date literal.
+// The statements of the order list and of the cancelled orders. The order list: the columns of
+// the order grid, the joins, the header-date range and one condition per active filter in the
+// filter panel's order, ordered by seller, order and date. The value typed in the search box travels as the
+// bound parameter XTIPO; everything else written into the text is a fixed item of a list, a number or a date
+// literal.
 //
 // When "TODOS" and every status are unchecked the statement selects nothing (an always-false
 // status condition): no status asked for, no order shown.
@@ -26,6 +27,9 @@ public:
     };
 
     static Statement build(const OrderFilters& filters);
+    // The cancelled orders of the period Data1..Data2, of one seller (-1 for all): the date bounds
+    // travel as the date parameters XDATA1 to XDATA6.
+    static Statement cancelled(const QDate& data1, const QDate& data2, int seller);
     // "Carreg Em" shows the lot's opening date only for this status choice.
     static bool showsLoadDate(const OrderFilters& filters);
 };

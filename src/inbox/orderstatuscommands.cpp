@@ -7,24 +7,21 @@
 #include "src/db/tinfoibtransaction.h"
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
-#include "ui_tformprincipal.h"
 
-#include <QEvent>
 #include <QMenu>
+#include <QTableView>
 
 namespace varnelo::inbox {
 
 namespace {
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption)
-{
+QAction* addItem(QMenu* menu, const char* name, const QString& caption) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(QString::fromLatin1(name));
     return a;
 }
 
-QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption)
-{
+QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption) {
     QMenu* sub = menu->addMenu(caption);
     sub->setObjectName(QString::fromLatin1(name));
     sub->menuAction()->setObjectName(QString::fromLatin1(name));
@@ -33,12 +30,9 @@ QMenu* addSubMenu(QMenu* menu, const char* name, const QString& caption)
 
 } // namespace
 
-OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_list(list)
-{
+OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_list(list) {
     TFormPrincipal& form = list.form();
-    Ui::TFormPrincipal& u = form.form();
-    m_menu = new QMenu(u.BtMovimentacao);
-    m_menu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_menu = form.makeMovementMenu();
 
     // The menu leaves the focus on its button; the user goes on in the grid (F5, arrows, the menu
     // again), so the focus goes back there once the command is done, whatever the answer.
@@ -49,14 +43,19 @@ OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_li
                 grid->setFocus(Qt::OtherFocusReason);
         });
     };
-    run(addItem(m_menu, "LanarSelecionado1", QStringLiteral("Lançar Selecionado")), [this] { LanarSelecionadoClick(); });
+    run(addItem(m_menu, "LanarSelecionado1", QStringLiteral("Lançar Selecionado")),
+        [this] { LanarSelecionadoClick(); });
     run(addItem(m_menu, "LanarTodos1", QStringLiteral("Lançar Todos")), [this] { LanarTodosClick(); });
     QMenu* separado = addSubMenu(m_menu, "MarcarcomoSeparado1", QStringLiteral("Marcar como Separado"));
-    run(addItem(separado, "Selecionado1", QStringLiteral("Selecionado")), [this] { markCurrent(QStringLiteral("SEPARADO")); });
-    run(addItem(separado, "Todos1", QStringLiteral("Todos/Seleção")), [this] { markAll(QStringLiteral("SEPARADO")); });
+    run(addItem(separado, "Selecionado1", QStringLiteral("Selecionado")),
+        [this] { markCurrent(QStringLiteral("SEPARADO")); });
+    run(addItem(separado, "Todos1", QStringLiteral("Todos/Seleção")),
+        [this] { markAll(QStringLiteral("SEPARADO")); });
     QMenu* embalado = addSubMenu(m_menu, "MarcarcomoEmbalado1", QStringLiteral("Marcar como Embalado"));
-    run(addItem(embalado, "Selecionado2", QStringLiteral("Selecionado")), [this] { markCurrent(QStringLiteral("EMBALADO")); });
-    run(addItem(embalado, "Todos2", QStringLiteral("Todos/Seleção")), [this] { markAll(QStringLiteral("EMBALADO")); });
+    run(addItem(embalado, "Selecionado2", QStringLiteral("Selecionado")),
+        [this] { markCurrent(QStringLiteral("EMBALADO")); });
+    run(addItem(embalado, "Todos2", QStringLiteral("Todos/Seleção")),
+        [this] { markAll(QStringLiteral("EMBALADO")); });
     run(addItem(m_menu, "MarcarcomoEntregueBalco1", QStringLiteral("Marcar como Entregue/Balcão")),
         [this] { markCurrent(QStringLiteral("ENT.BALCAO")); });
     addItem(m_menu, "MudarCliente1", QStringLiteral("Mudar Cliente"));
@@ -77,7 +76,6 @@ OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_li
     m_menu->addSeparator();
     addItem(m_menu, "AtualizarWMS1", QStringLiteral("Atualizar WMS"));
 
-    u.BtMovimentacao->setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &OrderStatusCommands::updateEnabling);
 
     ui::DataGrid& grid = list.Grade1();
@@ -88,32 +86,30 @@ OrderStatusCommands::OrderStatusCommands(OrderList& list) : QObject(&list), m_li
             form.guard(grid.view(), [this] { toggleAll(); });
     });
     connect(&list, &OrderList::searchF3, this, [this] { quickSeparation(); });
-    u.LSelecaoIndividual->installEventFilter(this);
-    u.LSelecaoTodos->installEventFilter(this);
+    connect(&form, &TFormPrincipal::selectOneClicked, this,
+            [this, &form] { form.guard(&form, [this] { toggleCurrent(); }); });
+    connect(&form, &TFormPrincipal::selectAllClicked, this,
+            [this, &form] { form.guard(&form, [this] { toggleAll(); }); });
 }
 
-bool OrderStatusCommands::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease) {
-        Ui::TFormPrincipal& u = m_list.form().form();
-        if (watched == u.LSelecaoIndividual)
-            m_list.form().guard(u.LSelecaoIndividual, [this] { toggleCurrent(); });
-        else if (watched == u.LSelecaoTodos)
-            m_list.form().guard(u.LSelecaoTodos, [this] { toggleAll(); });
-    }
-    return QObject::eventFilter(watched, event);
+QString OrderStatusCommands::statusStatement(const QString& status) {
+    // The status is one of the fixed workflow texts, never typed by the user.
+    return QStringLiteral("UPDATE PEDIDOS_PALM SET STATUS = '") + status +
+           QStringLiteral("' WHERE PEDIDO =:XPEDIDO");
 }
 
-QAction* OrderStatusCommands::item(const QString& name) const
-{
+QString OrderStatusCommands::launchStatement() {
+    return QStringLiteral("UPDATE PEDIDOS_PALM SET LANCADO = 'SIM' WHERE PEDIDO =:XPEDIDO");
+}
+
+QAction* OrderStatusCommands::item(const QString& name) const {
     for (QAction* a : m_menu->findChildren<QAction*>())
         if (a->objectName() == name)
             return a;
     return nullptr;
 }
 
-void OrderStatusCommands::updateEnabling()
-{
+void OrderStatusCommands::updateEnabling() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     QString status;
     if (q.active() && !q.isEmpty())
@@ -129,16 +125,14 @@ void OrderStatusCommands::updateEnabling()
     item(QStringLiteral("Carregamentos1"))->setEnabled(!m_list.selection().isEmpty());
 }
 
-qint64 OrderStatusCommands::currentOrder() const
-{
+qint64 OrderStatusCommands::currentOrder() const {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (!q.active() || q.isEmpty())
         return 0;
     return q.fieldByName(QStringLiteral("PEDIDO"))->asLargeInt();
 }
 
-void OrderStatusCommands::setStatus(const QString& status, qint64 order)
-{
+void OrderStatusCommands::setStatus(const QString& status, qint64 order) {
     TFormPrincipal& form = m_list.form();
     db::TInfoIBTransaction& tr = form.Tr_Geral();
     db::TInfoIBQuery& q = form.Qry_Geral();
@@ -148,15 +142,13 @@ void OrderStatusCommands::setStatus(const QString& status, qint64 order)
     tr.setActive(false);
     tr.StartWork();
     q.close();
-    // The status is one of the fixed workflow texts, never typed by the user.
-    q.setSQL(QStringLiteral("UPDATE PEDIDOS_PALM SET STATUS = '") + status + QStringLiteral("' WHERE PEDIDO =:XPEDIDO"));
+    q.setSQL(statusStatement(status));
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
     q.ExecSQL();
     tr.CommitWork();
 }
 
-void OrderStatusCommands::launch(qint64 order)
-{
+void OrderStatusCommands::launch(qint64 order) {
     TFormPrincipal& form = m_list.form();
     db::TInfoIBTransaction& tr = form.Tr_Geral();
     db::TInfoIBQuery& q = form.Qry_Geral();
@@ -166,19 +158,17 @@ void OrderStatusCommands::launch(qint64 order)
     tr.setActive(false);
     tr.StartWork();
     q.close();
-    q.setSQL(QStringLiteral("UPDATE PEDIDOS_PALM SET LANCADO = 'SIM' WHERE PEDIDO =:XPEDIDO"));
+    q.setSQL(launchStatement());
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
     q.ExecSQL();
     tr.CommitWork();
 }
 
-void OrderStatusCommands::refresh()
-{
+void OrderStatusCommands::refresh() {
     m_list.RefreshCurrentTab();
 }
 
-void OrderStatusCommands::forEachListed(const std::function<void(qint64)>& step)
-{
+void OrderStatusCommands::forEachListed(const std::function<void(qint64)>& step) {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (!q.active())
         return;
@@ -196,45 +186,40 @@ void OrderStatusCommands::forEachListed(const std::function<void(qint64)>& step)
     grid.resumePainting();
 }
 
-void OrderStatusCommands::LanarSelecionadoClick()
-{
+void OrderStatusCommands::LanarSelecionadoClick() {
     if (!m_list.form().prompts().confirm(QStringLiteral("Deseja realmente lançar esse pedido?")))
         return;
     launch(currentOrder());
     refresh();
 }
 
-void OrderStatusCommands::LanarTodosClick()
-{
+void OrderStatusCommands::LanarTodosClick() {
     if (!m_list.form().prompts().confirm(QStringLiteral("Deseja realmente lançar todos os pedidos?")))
         return;
     forEachListed([this](qint64 order) { launch(order); });
     refresh();
 }
 
-void OrderStatusCommands::markCurrent(const QString& status)
-{
+void OrderStatusCommands::markCurrent(const QString& status) {
     if (!m_list.form().prompts().confirm(QStringLiteral("Deseja efetuar essa operação?")))
         return;
     setStatus(status, currentOrder());
     refresh();
 }
 
-void OrderStatusCommands::markAll(const QString& status)
-{
+void OrderStatusCommands::markAll(const QString& status) {
     if (!m_list.form().prompts().confirm(QStringLiteral("Deseja efetuar essa operação")))
         return;
-    Ui::TFormPrincipal& u = m_list.form().form();
-    if (!m_list.selection().isEmpty() && !u.CSelecao->isChecked()) {
-        u.CSelecao->setChecked(true);
+    TFormPrincipal& form = m_list.form();
+    if (!m_list.selection().isEmpty() && !form.selectionChecked()) {
+        form.setSelectionChecked(true);
         refresh();
     }
     forEachListed([this, &status](qint64 order) { setStatus(status, order); });
     refresh();
 }
 
-void OrderStatusCommands::toggleCurrent()
-{
+void OrderStatusCommands::toggleCurrent() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (!q.active() || q.isEmpty())
         return;
@@ -246,8 +231,7 @@ void OrderStatusCommands::toggleCurrent()
     q.next();
 }
 
-void OrderStatusCommands::toggleAll()
-{
+void OrderStatusCommands::toggleAll() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (!q.active())
         return;
@@ -268,16 +252,13 @@ void OrderStatusCommands::toggleAll()
     m_list.Grade1().refreshStyles();
 }
 
-void OrderStatusCommands::quickSeparation()
-{
+void OrderStatusCommands::quickSeparation() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (q.active() && !q.isEmpty())
         q.first();
     setStatus(QStringLiteral("SEPARADO"), currentOrder());
     refresh();
-    Ui::TFormPrincipal& u = m_list.form().form();
-    u.ETipo->clear();
-    u.ETipo->setFocus();
+    m_list.form().clearSearch();
 }
 
 } // namespace varnelo::inbox

@@ -13,7 +13,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 class QAction;
@@ -43,8 +42,9 @@ public:
     void toggleAll();                        // F6
     void quickSeparation();                  // F3 in ETipo, after its refresh
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The statements the commands run, with the order number bound as XPEDIDO.
+    static QString statusStatement(const QString& status);
+    static QString launchStatement();
 
 private:
     void setStatus(const QString& status, qint64 order);

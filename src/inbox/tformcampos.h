@@ -31,7 +31,6 @@ public:
                 QWidget* parent = nullptr);
     ~TFormCampos() override;
 
-    Ui::TFormCampos& form() const { return *m_ui; }
 
     // Sets the columns from the marks and writes the store (what closing does).
     void applyChoice();

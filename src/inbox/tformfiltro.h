@@ -27,7 +27,6 @@ public:
     explicit TFormFiltro(const dataset::TClientDataSet& query, QWidget* parent = nullptr);
     ~TFormFiltro() override;
 
-    Ui::TFormFiltro& form() const { return *m_ui; }
 
     dataset::TField* field() const;
     QueryFilter::Condition condition() const;

@@ -4,19 +4,18 @@
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/waitpanel.h"
-#include "src/db/tinfoibdatabase.h"
-#include "src/db/tinfoibquery.h"
-#include "src/db/tinfoibtransaction.h"
-#include "src/inbox/tinfocddbcombobox.h"
 #include "src/inbox/formgridcolumns.h"
+#include "src/inbox/grade1colours.h"
+#include "src/inbox/tformprincipal_p.h"
+#include "src/inbox/tinfocddbcombobox.h"
 #include "src/plugin/appexceptionhandler.h"
 #include "src/plugin/fieldlist.h"
 #include "src/plugin/gridtools.h"
-#include "ui_tformprincipal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTabBar>
 #include <QTableView>
 
@@ -24,164 +23,216 @@ namespace varnelo::inbox {
 
 namespace {
 
-const QStringList kStatuses = {"TODOS",    "APTO",      "ANALISANDO", "EXCLUIR",  "IMPRESSO",  "SEPARADO",
+const QStringList kStatuses = {"TODOS",     "APTO",     "ANALISANDO", "EXCLUIR",  "IMPRESSO",  "SEPARADO",
                                "CONFERIDO", "EMBALADO", "CARREGADO",  "ENTREGUE", "ENT.BALCAO"};
 
 } // namespace
 
+TFormPrincipalPrivate::TFormPrincipalPrivate(ui::Prompts* prompts_)
+    : prompts(prompts_ ? prompts_ : &ui::currentPrompts()), AIBZav(std::make_unique<db::TInfoIBDatabase>()),
+      DBSuporte(std::make_unique<db::TInfoIBDatabase>()), DB1(std::make_unique<db::TInfoIBDatabase>()),
+      Tr_Geral(std::make_unique<db::TInfoIBTransaction>(AIBZav.get())),
+      Qry_Geral(std::make_unique<db::TInfoIBQuery>()),
+      Tr_Pedidos(std::make_unique<db::TInfoIBTransaction>(AIBZav.get())),
+      Qry_Pedidos(std::make_unique<db::TInfoIBQuery>()),
+      Tr_Excluir(std::make_unique<db::TInfoIBTransaction>(AIBZav.get())),
+      Qry_Excluir(std::make_unique<db::TInfoIBQuery>()) {}
+
+TFormPrincipalPrivate::~TFormPrincipalPrivate() = default;
+
 TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
-    : QWidget(parent), m_ui(std::make_unique<Ui::TFormPrincipal>()),
-      m_prompts(prompts ? prompts : &ui::currentPrompts()), m_AIBZav(std::make_unique<db::TInfoIBDatabase>()),
-      m_DBSuporte(std::make_unique<db::TInfoIBDatabase>()), m_DB1(std::make_unique<db::TInfoIBDatabase>()),
-      m_Tr_Geral(std::make_unique<db::TInfoIBTransaction>(m_AIBZav.get())),
-      m_Qry_Geral(std::make_unique<db::TInfoIBQuery>()),
-      m_Tr_Pedidos(std::make_unique<db::TInfoIBTransaction>(m_AIBZav.get())),
-      m_Qry_Pedidos(std::make_unique<db::TInfoIBQuery>()),
-      m_Tr_Excluir(std::make_unique<db::TInfoIBTransaction>(m_AIBZav.get())),
-      m_Qry_Excluir(std::make_unique<db::TInfoIBQuery>())
-{
-    m_ui->setupUi(this);
+    : QWidget(parent), d(std::make_unique<TFormPrincipalPrivate>(prompts)) {
+    Ui::TFormPrincipal& u = d->ui;
+    u.setupUi(this);
     // Borderless: inside the host it is a plain child widget that fills the host's window.
     setWindowFlags(parent ? Qt::Widget : Qt::Window);
 
     // Installed with the window, as everything the window's handlers let escape goes there.
-    m_errorHandler = std::make_unique<session::AppExceptionHandler>(
-        windowTitle(), [this] { return focusedControlName(); }, m_AIBZav.get(), m_prompts);
+    d->errorHandler = std::make_unique<session::AppExceptionHandler>(
+        windowTitle(), [this] { return focusedControlName(); }, d->AIBZav.get(), d->prompts);
 
-    m_PAguarde = new ui::WaitPanel(this);
-    m_PAguarde->setObjectName(QStringLiteral("PAguarde"));
+    d->PAguarde = new ui::WaitPanel(this);
+    d->PAguarde->setObjectName(QStringLiteral("PAguarde"));
 
-    m_ui->CStatus->setColumns(11);
-    m_ui->CStatus->setItems(kStatuses);
+    u.CStatus->setColumns(11);
+    u.CStatus->setItems(kStatuses);
     // The boxes are made after the form, so they would come last in the Tab order, behind the
     // grid; they belong between the centre selector and the search kind, where they are shown.
-    QWidget* previous = m_ui->CCDs;
-    for (int i = 0; i < m_ui->CStatus->count(); ++i) {
-        setTabOrder(previous, m_ui->CStatus->box(i));
-        previous = m_ui->CStatus->box(i);
+    QWidget* previous = u.CCDs;
+    for (int i = 0; i < u.CStatus->count(); ++i) {
+        setTabOrder(previous, u.CStatus->box(i));
+        previous = u.CStatus->box(i);
     }
     // Tab leaves a date box at once, as from every other filter; the arrow keys move between
     // day, month and year.
-    m_ui->Data1->installEventFilter(this);
-    m_ui->Data2->installEventFilter(this);
-    m_ui->PageControl1->setVisible(false);
+    u.Data1->installEventFilter(this);
+    u.Data2->installEventFilter(this);
+    u.PageControl1->setVisible(false);
 
-    m_ui->CCDs->setInfoIBDatabase(m_AIBZav.get());
-    m_ui->CCDs->setPrompts(m_prompts);
-    m_ui->CCDs->setGuard([this](const std::function<void()>& handler) { guard(m_ui->CCDs, handler); });
-    connect(m_ui->CCDs, &TInfoCDDBComboBox::centreSelected, this, &TFormPrincipal::centreSwitched);
+    u.CCDs->setInfoIBDatabase(d->AIBZav.get());
+    u.CCDs->setPrompts(d->prompts);
+    u.CCDs->setGuard([this](const std::function<void()>& handler) { guard(d->ui.CCDs, handler); });
+    connect(u.CCDs, &TInfoCDDBComboBox::centreSelected, this, &TFormPrincipal::centreSwitched);
 
-    for (auto [q, t] : {std::pair{m_Qry_Geral.get(), m_Tr_Geral.get()}, std::pair{m_Qry_Pedidos.get(), m_Tr_Pedidos.get()},
-                        std::pair{m_Qry_Excluir.get(), m_Tr_Excluir.get()}}) {
-        q->setDatabase(m_AIBZav.get());
+    for (auto [q, t] : {std::pair{d->Qry_Geral.get(), d->Tr_Geral.get()},
+                        std::pair{d->Qry_Pedidos.get(), d->Tr_Pedidos.get()},
+                        std::pair{d->Qry_Excluir.get(), d->Tr_Excluir.get()}}) {
+        q->setDatabase(d->AIBZav.get());
         q->setTransaction(t);
     }
+
+    // The controls' own behaviour.
+    for (QWidget* w : {static_cast<QWidget*>(u.ETipo), static_cast<QWidget*>(u.EVendedor),
+                       static_cast<QWidget*>(u.CCampos), static_cast<QWidget*>(u.EValor),
+                       static_cast<QWidget*>(u.LSelecaoIndividual), static_cast<QWidget*>(u.LSelecaoTodos)})
+        w->installEventFilter(this);
+    connect(u.CTipos, &QComboBox::currentIndexChanged, this,
+            [this] { guard(d->ui.CTipos, [this] { CTiposChange(); }); });
+    connect(u.CStatus, &ui::CheckGroup::itemClicked, this,
+            [this](int index) { guard(d->ui.CStatus, [this, index] { CStatusClick(index); }); });
+    connect(u.EValor, &QLineEdit::textChanged, this, &TFormPrincipal::EValorChange);
+
+    // What the order pages do.
+    connect(u.PageControl1, &QTabWidget::currentChanged, this, &TFormPrincipal::pageChanged);
+    connect(u.BtConsultar, &QPushButton::clicked, this, &TFormPrincipal::refreshClicked);
+    connect(u.CRepresentante, &QComboBox::activated, this, &TFormPrincipal::sellerChosen);
+    connect(u.CSupervisor, &QComboBox::activated, this, &TFormPrincipal::sellerChosen);
+    connect(u.BtCampos, &QPushButton::clicked, this, &TFormPrincipal::columnsClicked);
+    connect(u.BtFiltrar, &QPushButton::clicked, this, &TFormPrincipal::filterClicked);
 
     if (parent)
         parent->installEventFilter(this);
     hide();
 }
 
-TFormPrincipal::~TFormPrincipal()
-{
+TFormPrincipal::~TFormPrincipal() {
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
 }
 
-void TFormPrincipal::setCaption(const QString& caption)
-{
+ui::Prompts& TFormPrincipal::prompts() const {
+    return *d->prompts;
+}
+session::AppExceptionHandler& TFormPrincipal::errorHandler() const {
+    return *d->errorHandler;
+}
+db::TInfoIBDatabase& TFormPrincipal::AIBZav() const {
+    return *d->AIBZav;
+}
+db::TInfoIBDatabase& TFormPrincipal::DBSuporte() const {
+    return *d->DBSuporte;
+}
+db::TInfoIBDatabase& TFormPrincipal::DB1() const {
+    return *d->DB1;
+}
+db::TInfoIBQuery& TFormPrincipal::Qry_Geral() const {
+    return *d->Qry_Geral;
+}
+db::TInfoIBTransaction& TFormPrincipal::Tr_Geral() const {
+    return *d->Tr_Geral;
+}
+db::TInfoIBQuery& TFormPrincipal::Qry_Pedidos() const {
+    return *d->Qry_Pedidos;
+}
+db::TInfoIBTransaction& TFormPrincipal::Tr_Pedidos() const {
+    return *d->Tr_Pedidos;
+}
+db::TInfoIBQuery& TFormPrincipal::Qry_Excluir() const {
+    return *d->Qry_Excluir;
+}
+db::TInfoIBTransaction& TFormPrincipal::Tr_Excluir() const {
+    return *d->Tr_Excluir;
+}
+ui::WaitPanel& TFormPrincipal::PAguarde() const {
+    return *d->PAguarde;
+}
+dataset::TClientDataSet* TFormPrincipal::centres() const {
+    return d->centres.get();
+}
+
+void TFormPrincipal::setCaption(const QString& caption) {
     setWindowTitle(caption);
-    m_errorHandler->setCaption(caption);
+    d->errorHandler->setCaption(caption);
 }
 
-void TFormPrincipal::connectMain(const QString& databaseName, const QString& userName, const QString& password)
-{
-    m_AIBZav->setConnected(false);
-    m_AIBZav->setDatabaseName(databaseName);
-    m_AIBZav->setParams({QStringLiteral("user_name=") + userName, QStringLiteral("password=") + password});
-    m_errorHandler->addSecret(password);
-    m_AIBZav->setConnected(true);
+void TFormPrincipal::connectMain(const QString& databaseName, const QString& userName,
+                                 const QString& password) {
+    d->AIBZav->setConnected(false);
+    d->AIBZav->setDatabaseName(databaseName);
+    d->AIBZav->setParams({QStringLiteral("user_name=") + userName, QStringLiteral("password=") + password});
+    d->errorHandler->addSecret(password);
+    d->AIBZav->setConnected(true);
 }
 
-void TFormPrincipal::connectSupport(const QString& databaseName)
-{
-    m_DBSuporte->setConnected(false);
-    m_DBSuporte->setDatabaseName(databaseName);
-    m_DBSuporte->setParams(m_AIBZav->Params());
-    m_DBSuporte->setConnected(true);
+void TFormPrincipal::connectSupport(const QString& databaseName) {
+    d->DBSuporte->setConnected(false);
+    d->DBSuporte->setDatabaseName(databaseName);
+    d->DBSuporte->setParams(d->AIBZav->Params());
+    d->DBSuporte->setConnected(true);
 }
 
-void TFormPrincipal::showFirstPage()
-{
-    m_ui->PageControl1->setCurrentIndex(0);
-    m_ui->PageControl1->setVisible(true);
+void TFormPrincipal::showFirstPage() {
+    d->ui.PageControl1->setCurrentIndex(0);
+    d->ui.PageControl1->setVisible(true);
 }
 
-void TFormPrincipal::setDateFilters(const QDate& serverDate)
-{
-    m_ui->Data1->setDate(serverDate.addDays(-30));
-    m_ui->Data2->setDate(serverDate);
+void TFormPrincipal::setDateFilters(const QDate& serverDate) {
+    d->ui.Data1->setDate(serverDate.addDays(-30));
+    d->ui.Data2->setDate(serverDate);
 }
 
-void TFormPrincipal::loadCentres(std::unique_ptr<dataset::TClientDataSet> centres, const QString& defaultName)
-{
-    m_ui->CCDs->setCDDataSet(nullptr);
-    m_centres = std::move(centres);
-    m_ui->CCDs->setCDDataSet(m_centres.get());
-    m_ui->CCDs->LoadItems(defaultName);
+void TFormPrincipal::loadCentres(std::unique_ptr<dataset::TClientDataSet> centres,
+                                 const QString& defaultName) {
+    d->ui.CCDs->setCDDataSet(nullptr);
+    d->centres = std::move(centres);
+    d->ui.CCDs->setCDDataSet(d->centres.get());
+    d->ui.CCDs->LoadItems(defaultName);
 }
 
-void TFormPrincipal::checkAllStatuses()
-{
-    m_ui->CStatus->setAllChecked(true);
+void TFormPrincipal::checkAllStatuses() {
+    d->ui.CStatus->setAllChecked(true);
 }
 
-void TFormPrincipal::resetSearchKinds()
-{
-    m_ui->CTipos->clear();
-    m_ui->CTipos->addItems({"TODOS", "PEDIDO", "CLIENTE", "ORD ENTREGA", "NF-E"});
-    m_ui->CTipos->setCurrentIndex(0);
+void TFormPrincipal::resetSearchKinds() {
+    d->ui.CTipos->clear();
+    d->ui.CTipos->addItems({"TODOS", "PEDIDO", "CLIENTE", "ORD ENTREGA", "NF-E"});
+    d->ui.CTipos->setCurrentIndex(0);
 }
 
-void TFormPrincipal::runPedidosSemItens()
-{
-    m_Qry_Geral->setDatabase(m_AIBZav.get());
-    m_Tr_Geral->setDefaultDatabase(m_AIBZav.get());
-    m_Qry_Geral->setTransaction(m_Tr_Geral.get());
-    m_Tr_Geral->setActive(false);
-    m_Tr_Geral->StartWork();
-    m_Qry_Geral->setSQL(QStringLiteral("execute procedure pedidos_sem_itens"));
-    m_Qry_Geral->ExecSQL();
-    m_Tr_Geral->CommitWork();
+void TFormPrincipal::runPedidosSemItens() {
+    d->Qry_Geral->setDatabase(d->AIBZav.get());
+    d->Tr_Geral->setDefaultDatabase(d->AIBZav.get());
+    d->Qry_Geral->setTransaction(d->Tr_Geral.get());
+    d->Tr_Geral->setActive(false);
+    d->Tr_Geral->StartWork();
+    d->Qry_Geral->setSQL(QStringLiteral("execute procedure pedidos_sem_itens"));
+    d->Qry_Geral->ExecSQL();
+    d->Tr_Geral->CommitWork();
 }
 
-void TFormPrincipal::styleGridTitles()
-{
+void TFormPrincipal::styleGridTitles() {
     for (QTableView* grid : findChildren<QTableView*>()) {
         FormGridColumns columns(grid, objectName());
         session::StyleGridTitles(columns);
     }
 }
 
-void TFormPrincipal::fillFieldChooser()
-{
+void TFormPrincipal::fillFieldChooser() {
     QList<session::FieldListEntry> entries;
-    session::FillFieldList(*m_Qry_Pedidos, entries, false);
-    m_ui->CCampos->clear();
+    session::FillFieldList(*d->Qry_Pedidos, entries, false);
+    d->ui.CCampos->clear();
     for (const auto& e : entries)
-        m_ui->CCampos->addItem(e.text, e.field ? e.field->fieldName() : QString());
-    if (m_ui->CCampos->count() > 0)
-        m_ui->CCampos->setCurrentIndex(0);
+        d->ui.CCampos->addItem(e.text, e.field ? e.field->fieldName() : QString());
+    if (d->ui.CCampos->count() > 0)
+        d->ui.CCampos->setCurrentIndex(0);
 }
 
-void TFormPrincipal::applyOrderGridVisibility()
-{
-    FormGridColumns columns(m_ui->Grade1, objectName());
+void TFormPrincipal::applyOrderGridVisibility() {
+    FormGridColumns columns(d->ui.Grade1, objectName());
     session::ApplyGridColumnVisibility(columns);
 }
 
-void TFormPrincipal::showInHost()
-{
+void TFormPrincipal::showInHost() {
     if (parentWidget()) {
         fillParent();
         show();
@@ -192,65 +243,213 @@ void TFormPrincipal::showInHost()
     layoutMemos();
 }
 
-void TFormPrincipal::ShowWaitPanel(const QString& text)
-{
-    m_PAguarde->showCentred(text);
+void TFormPrincipal::ShowWaitPanel(const QString& text) {
+    d->PAguarde->showCentred(text);
 }
 
-void TFormPrincipal::HideWaitPanel()
-{
-    m_PAguarde->hideWait();
+void TFormPrincipal::HideWaitPanel() {
+    d->PAguarde->hideWait();
 }
 
-void TFormPrincipal::guard(QObject* sender, const std::function<void()>& handler)
-{
+void TFormPrincipal::guard(QObject* sender, const std::function<void()>& handler) {
     try {
         handler();
     } catch (...) {
-        m_errorHandler->handleCurrentException(sender);
+        d->errorHandler->handleCurrentException(sender);
     }
 }
 
-QString TFormPrincipal::focusedControlName() const
-{
+QString TFormPrincipal::focusedControlName() const {
     QWidget* focus = QApplication::focusWidget();
     return focus && isAncestorOf(focus) ? focus->objectName() : QString();
 }
 
-QStringList TFormPrincipal::mandatedControlNames()
-{
-    return {
-        // filter panel
-        "CLancado", "Data1", "Data2", "CIE", "CBaixado", "CTipo", "CPgto", "CSelecao", "CCDs", "CStatus", "CTipos",
-        "ETipo", "CVendExtra", "EVendedor", "CRepresentante", "CSupervisor", "BtConsultar",
-        // tabs
-        "PageControl1", "Grade1", "LTotalEsperado", "LTotalReal", "LQtd", "LCancelados", "Grade4",
-        // bottom bar and wait panel
-        "CCampos", "EValor", "P1", "BtMovimentacao", "BtFaltas", "BtEditarPedidos", "BtImprimir", "BtFiltrar",
-        "BtCampos", "PAguarde"};
+QTableView* TFormPrincipal::Grade1() const {
+    return d->ui.Grade1;
 }
 
-void TFormPrincipal::closeEvent(QCloseEvent* event)
-{
+QTableView* TFormPrincipal::Grade4() const {
+    return d->ui.Grade4;
+}
+
+OrderFilters TFormPrincipal::filters() const {
+    const Ui::TFormPrincipal& u = d->ui;
+    OrderFilters f;
+    f.data1 = u.Data1->date();
+    f.data2 = u.Data2->date();
+    f.lancado = u.CLancado->currentText();
+    f.ie = u.CIE->currentText();
+    f.baixado = u.CBaixado->currentText();
+    f.allStatuses = u.CStatus->count() > 0 && u.CStatus->isChecked(0);
+    for (int i = 1; i < u.CStatus->count(); ++i)
+        if (u.CStatus->isChecked(i))
+            f.statuses << u.CStatus->itemText(i);
+    f.searchKind = u.CTipos->currentText();
+    f.searchText = u.ETipo->text();
+    f.seller = OrderFilters::entryCode(u.CRepresentante->currentText());
+    f.extraSeller = u.CVendExtra->isChecked();
+    f.supervisor = OrderFilters::entryCode(u.CSupervisor->currentText());
+    f.tipo = u.CTipo->currentText();
+    f.pgto = u.CPgto->currentText();
+    return f;
+}
+
+void TFormPrincipal::setData1(const QDate& date) {
+    d->ui.Data1->setDate(date);
+}
+
+QString TFormPrincipal::centreName() const {
+    return d->ui.CCDs->currentText();
+}
+
+bool TFormPrincipal::selectionChecked() const {
+    return d->ui.CSelecao->isChecked();
+}
+
+void TFormPrincipal::setSelectionChecked(bool checked) {
+    d->ui.CSelecao->setChecked(checked);
+}
+
+int TFormPrincipal::currentPage() const {
+    return d->ui.PageControl1->currentIndex();
+}
+
+void TFormPrincipal::enableControlsForPage(int page) {
+    Ui::TFormPrincipal& u = d->ui;
+    const QList<QWidget*> all{
+        u.CLancado,    u.Data1,     u.Data2,   u.CIE,    u.CBaixado,       u.CTipo,     u.CPgto,
+        u.CSelecao,    u.CCDs,      u.CStatus, u.CTipos, u.CVendExtra,     u.EVendedor, u.CRepresentante,
+        u.CSupervisor, u.CCampos,   u.EValor,  u.P1,     u.BtMovimentacao, u.BtFaltas,  u.BtEditarPedidos,
+        u.BtImprimir,  u.BtFiltrar, u.BtCampos};
+    QList<QWidget*> enabled;
+    switch (page) {
+    case 0:
+        enabled = all;
+        break;
+    case 1:
+    case 3:
+        enabled = {u.CCDs};
+        break;
+    case 2:
+        enabled = {u.Data1, u.Data2, u.CCDs, u.EVendedor, u.CRepresentante};
+        break;
+    case 4:
+        enabled = {u.Data1, u.Data2, u.CCDs, u.CCampos, u.EValor, u.BtFiltrar, u.BtCampos};
+        break;
+    case 5:
+        enabled = {u.CCDs, u.CVendExtra, u.CCampos, u.EValor};
+        break;
+    case 6:
+        enabled = {u.CStatus, u.CCDs, u.CVendExtra, u.CCampos, u.EValor};
+        break;
+    default:
+        break;
+    }
+    for (QWidget* w : all)
+        w->setEnabled(enabled.contains(w));
+    u.ETipo->setEnabled(page == 0 && u.CTipos->currentIndex() > 0);
+    u.BtConsultar->setEnabled(true);
+}
+
+namespace {
+
+void setEntries(QComboBox* box, const QStringList& entries) {
+    box->clear();
+    box->addItems(entries);
+    box->setCurrentIndex(0);
+}
+
+} // namespace
+
+void TFormPrincipal::setSellerEntries(const QStringList& entries) {
+    setEntries(d->ui.CRepresentante, entries);
+}
+
+void TFormPrincipal::setSupervisorEntries(const QStringList& entries) {
+    setEntries(d->ui.CSupervisor, entries);
+}
+
+QString TFormPrincipal::sellerEntry() const {
+    return d->ui.CRepresentante->currentText();
+}
+
+void TFormPrincipal::selectSellerEntry(const QString& entry) {
+    d->ui.CRepresentante->setCurrentIndex(d->ui.CRepresentante->findText(entry));
+}
+
+QString TFormPrincipal::sellerCode() const {
+    return d->ui.EVendedor->text();
+}
+
+void TFormPrincipal::setSellerCode(const QString& code) {
+    d->ui.EVendedor->setText(code);
+}
+
+void TFormPrincipal::focusSellerCode() {
+    d->ui.EVendedor->setFocus();
+    d->ui.EVendedor->selectAll();
+}
+
+void TFormPrincipal::clearSearch() {
+    d->ui.ETipo->clear();
+    d->ui.ETipo->setFocus();
+}
+
+QString TFormPrincipal::quickSearchField() const {
+    return d->ui.CCampos->currentData().toString();
+}
+
+void TFormPrincipal::showOrderTotals(const QString& expected, const QString& real,
+                                     const QString& countAndSheets) {
+    d->ui.LTotalEsperado->setText(expected);
+    d->ui.LTotalReal->setText(real);
+    d->ui.LQtd->setText(countAndSheets);
+}
+
+void TFormPrincipal::showCancelledTotal(const QString& text) {
+    d->ui.LCancelados->setText(text);
+}
+
+void TFormPrincipal::showNotes(const QString& authorisation, const QString& observation,
+                               const QString& cancelledAuthorisation) {
+    d->ui.MAutorizacao->setPlainText(authorisation);
+    d->ui.MObs->setPlainText(observation);
+    d->ui.MAutorizacaoCancelado->setPlainText(cancelledAuthorisation);
+}
+
+void TFormPrincipal::colourOrderGrid(ui::DataGrid& grade1, const SelectionList& selection) {
+    Ui::TFormPrincipal& u = d->ui;
+    Grade1Colours::styleLegend(u.LLegendaAnalise, u.LLegendaObs, u.LLegendaNaoAutorizado, u.LInvalido,
+                               u.LIncompleto);
+    Grade1Colours::apply(grade1, selection, u.LInvalido, u.LIncompleto);
+}
+
+QMenu* TFormPrincipal::makeMovementMenu() {
+    auto* menu = new QMenu(d->ui.BtMovimentacao);
+    menu->setObjectName(QStringLiteral("PopupMenu2"));
+    d->ui.BtMovimentacao->setMenu(menu);
+    return menu;
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent* event) {
     guard(this, [this] {
-        m_AIBZav->setConnected(false);
-        m_DB1->setConnected(false);
-        m_DBSuporte->setConnected(false);
+        d->AIBZav->setConnected(false);
+        d->DB1->setConnected(false);
+        d->DBSuporte->setConnected(false);
     });
     event->accept(); // hidden, not destroyed
 }
 
-void TFormPrincipal::resizeEvent(QResizeEvent* event)
-{
+void TFormPrincipal::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutMemos();
 }
 
-bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event) {
+    Ui::TFormPrincipal& u = d->ui;
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         fillParent();
-    if ((watched == m_ui->Data1 || watched == m_ui->Data2) && event->type() == QEvent::KeyPress) {
+    if ((watched == u.Data1 || watched == u.Data2) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
@@ -258,23 +457,83 @@ bool TFormPrincipal::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress && keyInFilterBox(watched, static_cast<QKeyEvent*>(event)))
+        return true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == u.LSelecaoIndividual)
+            emit selectOneClicked();
+        else if (watched == u.LSelecaoTodos)
+            emit selectAllClicked();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-void TFormPrincipal::fillParent()
-{
+bool TFormPrincipal::keyInFilterBox(QObject* watched, QKeyEvent* key) {
+    Ui::TFormPrincipal& u = d->ui;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == u.CCampos || watched == u.EValor) {
+        if (enter)
+            static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        return enter;
+    }
+    if (watched != u.ETipo && watched != u.EVendedor)
+        return false;
+    if (enter) {
+        if (watched == u.ETipo)
+            emit searchEntered();
+        else
+            emit sellerCodeEntered();
+        return true;
+    }
+    if (watched == u.ETipo && key->key() == Qt::Key_F3) {
+        emit searchScanned();
+        return true;
+    }
+    // Digits only: anything else that types a character is dropped.
+    const QString t = key->text();
+    return !t.isEmpty() && key->key() != Qt::Key_Backspace && !(t.size() == 1 && t[0].isDigit()) &&
+           t[0].isPrint();
+}
+
+void TFormPrincipal::CTiposChange() {
+    Ui::TFormPrincipal& u = d->ui;
+    const bool on = u.CTipos->currentIndex() > 0;
+    u.ETipo->setEnabled(on);
+    if (on) {
+        u.ETipo->setFocus();
+        u.ETipo->selectAll();
+    }
+}
+
+void TFormPrincipal::CStatusClick(int index) {
+    ui::CheckGroup* s = d->ui.CStatus;
+    if (index == 0 && s->isChecked(0))
+        s->setAllChecked(true);
+}
+
+void TFormPrincipal::EValorChange(const QString& typed) {
+    QLineEdit* e = d->ui.EValor;
+    if (typed != typed.toUpper()) {
+        const int at = e->cursorPosition();
+        e->setText(typed.toUpper()); // comes back here with the upper-case text
+        e->setCursorPosition(at);
+        return;
+    }
+    emit quickSearchEdited(typed);
+}
+
+void TFormPrincipal::fillParent() {
     if (QWidget* p = parentWidget())
         setGeometry(p->rect());
 }
 
-void TFormPrincipal::layoutMemos()
-{
+void TFormPrincipal::layoutMemos() {
     // The memo panel has no layout: the left box takes half the window width minus 3, the right
     // one sits 2 pixels further with the same width.
     const int half = width() / 2 - 3;
-    const int h = m_ui->PMemos->height();
-    m_ui->MAutorizacao->setGeometry(0, 0, half, h);
-    m_ui->MObs->setGeometry(half + 2, 0, half, h);
+    const int h = d->ui.PMemos->height();
+    d->ui.MAutorizacao->setGeometry(0, 0, half, h);
+    d->ui.MObs->setGeometry(half + 2, 0, half, h);
 }
 
 } // namespace varnelo::inbox

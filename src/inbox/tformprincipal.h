@@ -8,17 +8,28 @@
 // host's window and filled to it (borderless and maximised); closing it disconnects AIBZav, DB1
 // and DBSuporte in that order and hides it.
 //
+// The controls stay private to the window (tests find them by objectName). The order pages drive
+// the window through the routines and signals below: the values they read (filters(),
+// sellerCode() ...), the texts they show (showOrderTotals(), showNotes() ...), the views of the
+// two order grids for their data grids, and one signal per user action the window does not handle
+// itself. What only concerns the controls (the search kind enabling ETipo, "TODOS" of CStatus,
+// digits-only boxes, Enter moving on, the quick search forced to upper case) the window does on
+// its own.
+//
 // Errors: the start-up methods throw what their layers throw (CallProc reports it); event handlers
-// run inside guard(), which hands escaping errors to the central handler.
+// run inside guard(), which hands escaping errors to the central handler; receivers of the action
+// signals run their work inside guard() too.
 
-#include <QWidget>
+#include "src/inbox/orderfilters.h"
+
 #include <QDate>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
-namespace Ui {
-class TFormPrincipal;
-}
+class QKeyEvent;
+class QMenu;
+class QTableView;
 
 namespace varnelo::dataset {
 class TClientDataSet;
@@ -27,16 +38,20 @@ namespace varnelo::db {
 class TInfoIBDatabase;
 class TInfoIBQuery;
 class TInfoIBTransaction;
-}
+} // namespace varnelo::db
 namespace varnelo::session {
 class AppExceptionHandler;
 }
 namespace varnelo::ui {
 class Prompts;
+class DataGrid;
 class WaitPanel;
-}
+} // namespace varnelo::ui
 
 namespace varnelo::inbox {
+
+class SelectionList;
+class TFormPrincipalPrivate;
 
 class TFormPrincipal : public QWidget {
     Q_OBJECT
@@ -46,22 +61,21 @@ public:
     explicit TFormPrincipal(QWidget* parent = nullptr, ui::Prompts* prompts = nullptr);
     ~TFormPrincipal() override;
 
-    Ui::TFormPrincipal& form() const { return *m_ui; }
-    ui::Prompts& prompts() const { return *m_prompts; }
-    session::AppExceptionHandler& errorHandler() const { return *m_errorHandler; }
+    ui::Prompts& prompts() const;
+    session::AppExceptionHandler& errorHandler() const;
 
-    db::TInfoIBDatabase& AIBZav() const { return *m_AIBZav; }
-    db::TInfoIBDatabase& DBSuporte() const { return *m_DBSuporte; }
-    db::TInfoIBDatabase& DB1() const { return *m_DB1; }
-    db::TInfoIBQuery& Qry_Geral() const { return *m_Qry_Geral; }
-    db::TInfoIBTransaction& Tr_Geral() const { return *m_Tr_Geral; }
-    db::TInfoIBQuery& Qry_Pedidos() const { return *m_Qry_Pedidos; }
-    db::TInfoIBTransaction& Tr_Pedidos() const { return *m_Tr_Pedidos; }
-    db::TInfoIBQuery& Qry_Excluir() const { return *m_Qry_Excluir; }
-    db::TInfoIBTransaction& Tr_Excluir() const { return *m_Tr_Excluir; }
-    ui::WaitPanel& PAguarde() const { return *m_PAguarde; }
+    db::TInfoIBDatabase& AIBZav() const;
+    db::TInfoIBDatabase& DBSuporte() const;
+    db::TInfoIBDatabase& DB1() const;
+    db::TInfoIBQuery& Qry_Geral() const;
+    db::TInfoIBTransaction& Tr_Geral() const;
+    db::TInfoIBQuery& Qry_Pedidos() const;
+    db::TInfoIBTransaction& Tr_Pedidos() const;
+    db::TInfoIBQuery& Qry_Excluir() const;
+    db::TInfoIBTransaction& Tr_Excluir() const;
+    ui::WaitPanel& PAguarde() const;
     // The centre table given to the selector at start-up (null before).
-    dataset::TClientDataSet* centres() const { return m_centres.get(); }
+    dataset::TClientDataSet* centres() const;
 
     // --- start-up steps ---------------------------------------------------------------------
     void setCaption(const QString& caption);
@@ -98,12 +112,76 @@ public:
     // The objectName of the control with the focus inside this window; empty when none.
     QString focusedControlName() const;
 
-    // Names every control of the frame must carry (the form test checks them).
-    static QStringList mandatedControlNames();
+    // --- what the order pages read and drive --------------------------------------------------
+    // The views of the order grid and of the cancelled-order grid (the order list puts its data
+    // grids over them).
+    QTableView* Grade1() const;
+    QTableView* Grade4() const;
+    // The filter panel as plain values; `selection` stays empty (the order list owns the list).
+    OrderFilters filters() const;
+    // Data1, moved by the order list to the first date the centre allows.
+    void setData1(const QDate& date);
+    // The name of the centre selected in CCDs.
+    QString centreName() const;
+    // CSelecao: restrict the list to the selection.
+    bool selectionChecked() const;
+    void setSelectionChecked(bool checked);
+    // The index of the page PageControl1 shows.
+    int currentPage() const;
+    // Enables the filter panel and bottom bar for a page; BtConsultar stays enabled on every page.
+    void enableControlsForPage(int page);
+    // CRepresentante and CSupervisor: the entries given ("TODOS" first), the first one selected.
+    void setSellerEntries(const QStringList& entries);
+    void setSupervisorEntries(const QStringList& entries);
+    // The entry CRepresentante shows; selectSellerEntry() selects the one with that text (none
+    // when there is no such entry).
+    QString sellerEntry() const;
+    void selectSellerEntry(const QString& entry);
+    // EVendedor, the seller code box; focusSellerCode() gives it the focus with its text selected.
+    QString sellerCode() const;
+    void setSellerCode(const QString& code);
+    void focusSellerCode();
+    // Empties ETipo and gives it the focus (after a scanned order was handled).
+    void clearSearch();
+    // The field name chosen in CCampos for the quick search; empty when none.
+    QString quickSearchField() const;
+    // LTotalEsperado, LTotalReal and LQtd.
+    void showOrderTotals(const QString& expected, const QString& real, const QString& countAndSheets);
+    // LCancelados.
+    void showCancelledTotal(const QString& text);
+    // The memo boxes: MAutorizacao and MObs under the order grid, MAutorizacaoCancelado under
+    // the cancelled-order grid.
+    void showNotes(const QString& authorisation, const QString& observation,
+                   const QString& cancelledAuthorisation);
+    // The colour rules on the order grid, with the legend under it (whose "Inválido" and
+    // "Incompleto" labels give two of the rules their colours).
+    void colourOrderGrid(ui::DataGrid& grade1, const SelectionList& selection);
+    // Makes the Movimentação menu (PopupMenu2) of BtMovimentacao; the caller fills it.
+    QMenu* makeMovementMenu();
 
 signals:
     // The selector CCDs switched AIBZav to another centre.
     void centreSwitched();
+    // PageControl1 shows another page.
+    void pageChanged(int page);
+    // BtConsultar clicked.
+    void refreshClicked();
+    // Enter in ETipo.
+    void searchEntered();
+    // F3 in ETipo (a scanned order number).
+    void searchScanned();
+    // Enter in EVendedor.
+    void sellerCodeEntered();
+    // An entry picked in CRepresentante or in CSupervisor.
+    void sellerChosen();
+    // The text of EValor changed; always upper case.
+    void quickSearchEdited(const QString& text);
+    // BtCampos and BtFiltrar clicked.
+    void columnsClicked();
+    void filterClicked();
+    // The legend labels "Individual - F5" and "Todos - F6" clicked.
+    void selectOneClicked();
+    void selectAllClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,21 +191,12 @@ protected:
 private:
     void layoutMemos();
     void fillParent();
+    void CTiposChange();
+    void CStatusClick(int index);
+    void EValorChange(const QString& typed);
+    bool keyInFilterBox(QObject* watched, QKeyEvent* key);
 
-    std::unique_ptr<Ui::TFormPrincipal> m_ui;
-    ui::Prompts* m_prompts;
-    std::unique_ptr<db::TInfoIBDatabase> m_AIBZav;
-    std::unique_ptr<db::TInfoIBDatabase> m_DBSuporte;
-    std::unique_ptr<db::TInfoIBDatabase> m_DB1;
-    std::unique_ptr<db::TInfoIBTransaction> m_Tr_Geral;
-    std::unique_ptr<db::TInfoIBQuery> m_Qry_Geral;
-    std::unique_ptr<db::TInfoIBTransaction> m_Tr_Pedidos;
-    std::unique_ptr<db::TInfoIBQuery> m_Qry_Pedidos;
-    std::unique_ptr<db::TInfoIBTransaction> m_Tr_Excluir;
-    std::unique_ptr<db::TInfoIBQuery> m_Qry_Excluir;
-    std::unique_ptr<dataset::TClientDataSet> m_centres;
-    std::unique_ptr<session::AppExceptionHandler> m_errorHandler;
-    ui::WaitPanel* m_PAguarde;
+    std::unique_ptr<TFormPrincipalPrivate> d;
 };
 
 } // namespace varnelo::inbox

@@ -24,7 +24,6 @@ public:
     TFormViewMemo(const QString& fieldName, const dataset::TClientDataSet& query, QWidget* parent = nullptr);
     ~TFormViewMemo() override;
 
-    Ui::TFormViewMemo& form() const { return *m_ui; }
 
 private:
     std::unique_ptr<Ui::TFormViewMemo> m_ui;

@@ -1,19 +1,27 @@
-// The statements the order inbox runs, written as the inbox builds them, against the demo data:
-// each must run without error, and where the demo data guarantees rows, find them. Every
-// statement runs in its own transaction, rolled back afterwards, so the rows stay as generated.
+// The statements the order inbox runs against the demo data: each must run without error, and
+// where the demo data guarantees rows, find them. The order list, the cancelled orders and the
+// status commands come from the inbox's own builders; the others are written as their windows
+// write them. Every statement runs in its own transaction, rolled back afterwards, so the rows
+// stay as generated.
 
 #include "schematestdb.h"
 
 #include "platform/firebird/databaseerror.h"
+#include "src/inbox/orderlistquery.h"
+#include "src/inbox/orderstatuscommands.h"
+#include "src/inbox/selectionlist.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSet>
 
 namespace varnelo::schema::test {
 namespace {
 
 using firebird::Attachment;
+using inbox::OrderFilters;
+using inbox::OrderListQuery;
 using firebird::Statement;
 using firebird::Transaction;
 
@@ -43,55 +51,37 @@ struct Sample {
 
 QString d(const QDate& date) { return QLatin1Char('\'') + date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\''); }
 
-QString orderListSql(const QString& extra)
-{
-    const QDate from = kReference.addDays(-30);
-    return QStringLiteral(
-               "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.TIPO_PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, "
-               "CLIENTES.CPF_CNPJ, CLIENTES.NOME_RAZAO, CLIENTES.UF, CLIENTES.CIDADE AS CIDADECLIENTE, "
-               "CLIENTES.TELEFONE_COMERCIAL AS TELEFONECLIENTE, PEDIDOS_PALM.TIPO_CLIENTE, PEDIDOS_PALM.CODIGO_VENDEDOR, "
-               "VENDEDORES.NOME, PEDIDOS_MESTRE.VEND_EXTRA, PEDIDOS_PALM.PGTO, PEDIDOS_PALM.TOTAL AS TOTAL_ESPERADO, "
-               "PEDIDOS_MESTRE.TOTAL AS TOTAL_REAL, "
-               "CAST((CASE WHEN EXISTS (SELECT 1 FROM PEDIDOS_PRODUTOS, PRODUTOS WHERE PEDIDOS_PRODUTOS.COD_PEDIDO = "
-               "PEDIDOS_MESTRE.PEDIDO AND PRODUTOS.CODIGO = PEDIDOS_PRODUTOS.CODIGO AND PRODUTOS.FILO IN ('B', 'K')) "
-               "THEN 1 ELSE 0 END) + (CASE WHEN EXISTS (SELECT 1 FROM PEDIDOS_PRODUTOS, PRODUTOS WHERE "
-               "PEDIDOS_PRODUTOS.COD_PEDIDO = PEDIDOS_MESTRE.PEDIDO AND PRODUTOS.CODIGO = PEDIDOS_PRODUTOS.CODIGO AND "
-               "PRODUTOS.FILO IN ('M', 'O')) THEN 1 ELSE 0 END) AS INTEGER) AS QTD_FOLHAS, "
-               "PEDIDOS_MESTRE.NUMERO_NFE, CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000)) AS OBS, "
-               "(SELECT FIRST 1 LOTES_MESTRE.DATA_ABERTURA FROM LOTES_MESTRE, LOTES_PEDIDOS WHERE "
-               "LOTES_PEDIDOS.NUM_LOTE = LOTES_MESTRE.NUMERO AND LOTES_PEDIDOS.PEDIDO = PEDIDOS_MESTRE.PEDIDO AND "
-               "LOTES_MESTRE.COD_VENDEDOR = PEDIDOS_MESTRE.COD_VENDEDOR) AS DATA_ABERTURA, "
-               "PEDIDOS_PALM.STATUS, PEDIDOS_PALM.CODDH, PEDIDOS_MESTRE.BAIXADO, CLIENTES.FLAG, VENDEDORES.TELEVENDAS, "
-               "PEDIDOS_PALM.LANCADO, PEDIDOS_PALM.CD, PEDIDOS_PALM.ARQUIVO_XML, PEDIDOS_PALM.LOTE_COMPLETO, "
-               "PEDIDOS_MESTRE.IMPCARREG, PEDIDOS_MESTRE.AUTORIZACAO, "
-               "COALESCE(PEDIDOS_MESTRE.RESERVA_ESTOQUE, 'NÃO') AS RESERVA_ESTOQUE "
-               "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES, PEDIDOS_MESTRE "
-               "WHERE PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO "
-               "AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO AND PEDIDOS_MESTRE.DATA BETWEEN %1 AND %2 %3 "
-               "ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA")
-        .arg(d(from), d(kReference), extra);
+// The I.E. filter reads the whole observation, which a note of more than 3000 characters (an
+// order 16 days back) does not fit; its cases keep to the 15 days up to the reference date.
+const QDate kFirstDate = kReference.addDays(-30);
+const QDate kShortNotesFrom = kReference.addDays(-15);
+
+QVariantMap paramsOf(const OrderListQuery::Statement& st) {
+    QVariantMap out;
+    for (const auto& [name, value] : st.params)
+        out.insert(name, value);
+    return out;
 }
 
-QVector<Case> cases(const Sample& s)
-{
-    const QString cancelledSelect = QStringLiteral(
-        "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, CLIENTES.NOME_RAZAO, CLIENTES.CIDADE, "
-        "CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, PEDIDOS_MESTRE.AUTORIZACAO "
-        "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES, PEDIDOS_MESTRE "
-        "WHERE PEDIDOS_PALM.STATUS = 'EXCLUIR' AND PEDIDOS_PALM.DATA BETWEEN :XDATA1 AND :XDATA2 "
-        "AND PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO "
-        "AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO AND PEDIDOS_MESTRE.CODDH = PEDIDOS_PALM.CODDH "
-        "AND PEDIDOS_MESTRE.STATUS = 'CANCELADO' AND PEDIDOS_MESTRE.BAIXADO = 'NÃO' "
-        "UNION "
-        "SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE, CLIENTES.NOME_RAZAO, CLIENTES.CIDADE, "
-        "CLIENTES.UF, PEDIDOS_PALM.CODIGO_VENDEDOR, VENDEDORES.NOME, PEDIDOS_PALM.TOTAL, PEDIDOS_PALM.OBS "
-        "FROM PEDIDOS_PALM, CLIENTES, VENDEDORES "
-        "WHERE PEDIDOS_PALM.DATA BETWEEN :XDATA3 AND :XDATA4 "
-        "AND PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO "
-        "AND PEDIDOS_PALM.PEDIDO NOT IN (SELECT PEDIDO FROM PEDIDOS_MESTRE WHERE DATA BETWEEN :XDATA5 AND :XDATA6 "
-        "AND STATUS = 'CANCELADO' AND BAIXADO = 'NÃO') "
-        "ORDER BY 5");
-    const QDate from = kReference.addDays(-30);
+// The order list as the inbox builds it for these filters, over the 30 days up to the reference
+// date unless the filters say otherwise.
+Case orderList(const char* name, OrderFilters f, int minRows) {
+    if (!f.data1.isValid())
+        f.data1 = kFirstDate;
+    if (!f.data2.isValid())
+        f.data2 = kReference;
+    const OrderListQuery::Statement st = OrderListQuery::build(f);
+    return {name, st.sql, paramsOf(st), minRows};
+}
+
+OrderFilters windowDefaults() {
+    OrderFilters f;
+    f.lancado = QStringLiteral("NÃO");
+    f.baixado = QStringLiteral("NÃO");
+    return f;
+}
+
+QVector<Case> cases(const Sample& s) {
     const QString group = s.coddh.left(18) + QLatin1Char('%');
     const QString orders = QStringLiteral("select cod_vendedor, pedido, tipo_pedido from pedidos_mestre where pedido in (%1,%2)")
                                .arg(s.pedido)
@@ -103,41 +93,85 @@ QVector<Case> cases(const Sample& s)
 
     return {
         // The order list and its filters.
-        {"order list, default filters", orderListSql(QStringLiteral("AND PEDIDOS_PALM.LANCADO = 'NÃO' AND PEDIDOS_MESTRE.BAIXADO = 'NÃO'")), {}, 5},
-        {"order list, tax included and status list",
-         orderListSql(QStringLiteral("AND UPPER(CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000))) LIKE "
-                                     "'%PS: IMPOSTO INCLUSO%' AND (PEDIDOS_PALM.STATUS = 'APTO' OR PEDIDOS_PALM.STATUS = "
-                                     "'IMPRESSO' OR PEDIDOS_PALM.STATUS = 'CARREGADO')")),
-         {}, 1},
-        {"order list, not tax included",
-         orderListSql(QStringLiteral("AND UPPER(CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000))) NOT LIKE "
-                                     "'%PS: IMPOSTO INCLUSO%'")),
-         {}, 1},
-        {"order list, seller or extra seller, supervisor, type, payment",
-         orderListSql(QStringLiteral("AND (PEDIDOS_PALM.CODIGO_VENDEDOR = :XVENDEDOR OR PEDIDOS_MESTRE.VEND_EXTRA = :XVENDEDOR) "
-                                     "AND VENDEDORES.SUPERVISAO = :XSUPERVISOR AND PEDIDOS_PALM.TIPO_PEDIDO = 'VENDA' "
-                                     "AND PEDIDOS_PALM.PGTO LIKE '%DP%'")),
-         {{"XVENDEDOR", s.vendedor}, {"XSUPERVISOR", s.supervisor}}, 0},
-        {"order list, by client", orderListSql(QStringLiteral("AND PEDIDOS_PALM.CODIGO_CLIENTE = :XVALOR")), {{"XVALOR", s.cliente}}, 1},
-        {"order list, by order", orderListSql(QStringLiteral("AND PEDIDOS_PALM.PEDIDO = :XVALOR")), {{"XVALOR", s.pedido}}, 1},
-        {"order list, by delivery order", orderListSql(QStringLiteral("AND PEDIDOS_MESTRE.ORDEM_ENTREGA LIKE :XVALOR")),
-         {{"XVALOR", QStringLiteral("%")}}, 1},
-        {"order list, by invoice", orderListSql(QStringLiteral("AND PEDIDOS_MESTRE.NUMERO_NFE = :XVALOR")), {{"XVALOR", 0}}, 1},
-        {"order list, selection",
-         orderListSql(QStringLiteral("AND ((pedidos_palm.codigo_cliente = %1 AND pedidos_palm.pedido = %2 AND "
-                                     "pedidos_palm.coddh = '%3' AND pedidos_palm.data = %4))")
-                          .arg(s.cliente)
-                          .arg(s.pedido)
-                          .arg(s.coddh, d(kReference))),
-         {}, 1},
-        {"cancelled orders", cancelledSelect,
-         {{"XDATA1", from}, {"XDATA2", kReference}, {"XDATA3", from}, {"XDATA4", kReference}, {"XDATA5", from}, {"XDATA6", kReference}}, 1},
+        orderList("order list, default filters", windowDefaults(), 5),
+        [] {
+            OrderFilters f;
+            f.data1 = kShortNotesFrom;
+            f.ie = QStringLiteral("SIM");
+            f.allStatuses = false;
+            f.statuses = QStringList{"APTO", "IMPRESSO", "CARREGADO"};
+            return orderList("order list, tax included and status list with the load date", f, 1);
+        }(),
+        [] {
+            OrderFilters f;
+            f.data1 = kShortNotesFrom;
+            f.ie = QStringLiteral("NÃO");
+            return orderList("order list, not tax included", f, 1);
+        }(),
+        [&s] {
+            OrderFilters f;
+            f.seller = s.vendedor;
+            f.extraSeller = true;
+            f.supervisor = s.supervisor;
+            f.tipo = QStringLiteral("VENDA");
+            f.pgto = QStringLiteral("DP");
+            return orderList("order list, seller or extra seller, supervisor, type, payment", f, 0);
+        }(),
+        [&s] {
+            OrderFilters f;
+            f.seller = s.vendedor;
+            return orderList("order list, seller", f, 1);
+        }(),
+        [] {
+            OrderFilters f;
+            f.allStatuses = false;
+            return orderList("order list, no status checked", f, 0);
+        }(),
+        [&s] {
+            OrderFilters f;
+            f.searchKind = QStringLiteral("CLIENTE");
+            f.searchText = QString::number(s.cliente);
+            return orderList("order list, by client", f, 1);
+        }(),
+        [&s] {
+            OrderFilters f;
+            f.searchKind = QStringLiteral("PEDIDO");
+            f.searchText = QString::number(s.pedido);
+            return orderList("order list, by order", f, 1);
+        }(),
+        [] {
+            OrderFilters f;
+            f.searchKind = QStringLiteral("ORD ENTREGA");
+            return orderList("order list, by delivery order", f, 1);
+        }(),
+        [] {
+            OrderFilters f;
+            f.searchKind = QStringLiteral("NF-E");
+            return orderList("order list, by invoice", f, 1);
+        }(),
+        [&s] {
+            inbox::SelectionList selection;
+            selection.toggle(s.coddh, s.cliente, s.pedido, kReference);
+            OrderFilters f;
+            f.selection = selection.condition();
+            return orderList("order list, selection", f, 1);
+        }(),
+        [] {
+            const OrderListQuery::Statement st = OrderListQuery::cancelled(kFirstDate, kReference, -1);
+            return Case{"cancelled orders", st.sql, paramsOf(st), 1};
+        }(),
+        [&s] {
+            const OrderListQuery::Statement st = OrderListQuery::cancelled(kFirstDate, kReference, s.vendedor);
+            return Case{"cancelled orders of a seller", st.sql, paramsOf(st), 0};
+        }(),
         {"seller cache", QStringLiteral("select distinct codigo, nome, funcao, cod_fornecedor from vendedores\nwhere ativo = 'SIM'\norder by nome"), {}, 5},
         {"seller name", QStringLiteral("select nome from vendedores where codigo = :XCODIGO"), {{"XCODIGO", s.vendedor}}, 1},
         {"centre checklist", QStringLiteral("select descricao, padrao from cds"), {}, 3},
         // Status workflow and header changes.
-        {"launch", QStringLiteral("UPDATE PEDIDOS_PALM SET LANCADO = 'SIM' WHERE PEDIDO =:XPEDIDO"), {{"XPEDIDO", s.pedido}}, 1},
-        {"status", QStringLiteral("UPDATE PEDIDOS_PALM SET STATUS = 'ENT.BALCAO' WHERE PEDIDO =:XPEDIDO"), {{"XPEDIDO", s.pedido}}, 1},
+        {"launch", inbox::OrderStatusCommands::launchStatement(), {{"XPEDIDO", s.pedido}}, 1},
+        {"status SEPARADO", inbox::OrderStatusCommands::statusStatement("SEPARADO"), {{"XPEDIDO", s.pedido}}, 1},
+        {"status EMBALADO", inbox::OrderStatusCommands::statusStatement("EMBALADO"), {{"XPEDIDO", s.pedido}}, 1},
+        {"status ENT.BALCAO", inbox::OrderStatusCommands::statusStatement("ENT.BALCAO"), {{"XPEDIDO", s.pedido}}, 1},
         {"print count", QStringLiteral("update pedidos_mestre set impcarreg = coalesce(impcarreg, 0) + 1 where pedido = :XPEDIDO"),
          {{"XPEDIDO", s.pedido}}, 1},
         {"client exists", QStringLiteral("select count(*) from clientes where codigo = :XCODIGO"), {{"XCODIGO", s.cliente}}, 1},
@@ -369,6 +403,123 @@ TEST(DemoStatements, InboxStatementsRunOnTheDefaultCentre)
             ADD_FAILURE() << c.name << ": " << e.message().toStdString();
         }
     }
+}
+
+// The rows of a select, as maps of column name to value.
+QList<QVariantMap> rowsOf(Transaction& tr, const QString& sql, const QVariantMap& params) {
+    Statement st(tr, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.setParameter(it.key(), it.value());
+    QList<QVariantMap> out;
+    st.openCursor();
+    while (st.fetch()) {
+        QVariantMap row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row.insert(st.column(c).name, st.value(c));
+        out << row;
+    }
+    st.closeCursor();
+    return out;
+}
+
+void execIn(Transaction& tr, const QString& sql, const QVariantMap& params) {
+    Statement st(tr, sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.setParameter(it.key(), it.value());
+    st.execute();
+}
+
+class InboxStatementsOnDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const DemoCentre* veldra = sharedDemoSet().centre(QStringLiteral("VELDRA"));
+        ASSERT_NE(veldra, nullptr);
+        db = attach(veldra->database);
+        firstOrder = veldra->firstOrder;
+    }
+    Attachment db;
+    int firstOrder = 0;
+};
+
+// Sheets are counted by the product each line refers to (CODIGO_REFERENCIA), not by the line's
+// price-band code. The first order has lines in every band: its reference products made "M" and
+// its band products "B", it needs one sheet; counted by the band codes it would need two.
+TEST_F(InboxStatementsOnDemo, SheetsFollowTheLinesReferenceProduct) {
+    Transaction tr(db);
+    tr.start();
+    const QVariantMap order{{"XPEDIDO", firstOrder}};
+    ASSERT_GT(
+        rowsOf(tr,
+               QStringLiteral("select codigo from pedidos_produtos where cod_pedido = :XPEDIDO and codigo <> "
+                              "codigo_referencia"),
+               order)
+            .size(),
+        0);
+    execIn(
+        tr,
+        QStringLiteral("update produtos set filo = 'B' where codigo in (select codigo from pedidos_produtos "
+                       "where cod_pedido = :XPEDIDO and codigo <> codigo_referencia)"),
+        order);
+    execIn(tr,
+           QStringLiteral("update produtos set filo = 'M' where codigo in (select codigo_referencia from "
+                          "pedidos_produtos where cod_pedido = :XPEDIDO)"),
+           order);
+    OrderFilters f;
+    f.data1 = kFirstDate;
+    f.data2 = kReference;
+    f.searchKind = QStringLiteral("PEDIDO");
+    f.searchText = QString::number(firstOrder);
+    const OrderListQuery::Statement st = OrderListQuery::build(f);
+    const QList<QVariantMap> rows = rowsOf(tr, st.sql, paramsOf(st));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("QTD_FOLHAS").toInt(), 1);
+    tr.rollback();
+}
+
+// The cancelled-order list holds the orders the handheld marked for deletion, and only those:
+// the demo's third order is one; a live order of the period never is.
+TEST_F(InboxStatementsOnDemo, CancelledOrdersAreTheOnesMarkedForDeletion) {
+    Transaction tr(db);
+    tr.start();
+    QSet<int> marked;
+    for (const QVariantMap& r :
+         rowsOf(tr, QStringLiteral("select pedido from pedidos_palm where status = 'EXCLUIR'"), {}))
+        marked << r.value("PEDIDO").toInt();
+    const OrderListQuery::Statement st = OrderListQuery::cancelled(kFirstDate, kReference, -1);
+    QSet<int> listed;
+    for (const QVariantMap& r : rowsOf(tr, st.sql, paramsOf(st)))
+        listed << r.value("PEDIDO").toInt();
+    EXPECT_TRUE(listed.contains(firstOrder + 2));
+    EXPECT_FALSE(listed.contains(firstOrder)); // APTO
+    EXPECT_TRUE(marked.contains(listed))
+        << listed.size() << " listed, " << (listed - marked).size() << " not marked";
+    tr.rollback();
+}
+
+// "I.E." SIM lists the orders whose observation carries the tax-included note, "NÃO" the others:
+// the first order has it.
+TEST_F(InboxStatementsOnDemo, TaxIncludedFilterReadsTheObservation) {
+    Transaction tr(db);
+    tr.start();
+    for (const char* ie : {"SIM", "NÃO"}) {
+        SCOPED_TRACE(ie);
+        OrderFilters f;
+        f.data1 = kShortNotesFrom;
+        f.data2 = kReference;
+        f.ie = QString::fromUtf8(ie);
+        const bool sim = f.ie == QLatin1String("SIM");
+        const OrderListQuery::Statement st = OrderListQuery::build(f);
+        const QList<QVariantMap> rows = rowsOf(tr, st.sql, paramsOf(st));
+        ASSERT_FALSE(rows.isEmpty());
+        bool first = false;
+        for (const QVariantMap& r : rows) {
+            first = first || r.value("PEDIDO").toInt() == firstOrder;
+            EXPECT_EQ(r.value("OBS").toString().toUpper().contains("PS: IMPOSTO INCLUSO"), sim)
+                << r.value("PEDIDO").toInt();
+        }
+        EXPECT_EQ(first, sim);
+    }
+    tr.rollback();
 }
 
 // Every centre carries the tables the boleto batch reads in all checked centres, and the

@@ -1,4 +1,5 @@
 #include "host/zav/hostoptions.h"
+#include "tests/support/envguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,8 +16,8 @@ TEST(HostOptions, CommandLineOverridesTheSettingsFile)
     f.write("[Module]\nDatabase=/dados/veldra.fdb\nUser=OPERADOR\nPasswordEnv=ZAV_TEST_SENHA_INI\nToken=9\n"
             "Caption=Entrada\n");
     f.close();
-    qputenv("ZAV_TEST_SENHA_INI", "do-arquivo");
-    qputenv("ZAV_TEST_SENHA_CLI", "da-linha");
+    EnvGuard fromIni("ZAV_TEST_SENHA_INI", QStringLiteral("do-arquivo"));
+    EnvGuard fromCommandLine("ZAV_TEST_SENHA_CLI", QStringLiteral("da-linha"));
 
     HostOptions fromFile;
     ASSERT_EQ(HostOptions::parse({"--settings", ini}, fromFile), std::nullopt);

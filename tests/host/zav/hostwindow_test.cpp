@@ -3,7 +3,7 @@
 
 #include "host/zav/hostwindow.h"
 #include "platform/win/hoststring.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "platform/net/httpclient.h"
 #include "platform/net/neterror.h"
+#include "tests/support/loopbackserver.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -12,32 +13,7 @@
 
 using namespace varnelo::net;
 
-namespace {
-
-// An httplib server on an ephemeral loopback port, run in its own thread.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
-        routes(m_server);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
-} // namespace
+using varnelo::test::LoopbackServer;
 
 TEST(HttpClient, PostsFormAsHttp10) {
     std::string version, contentType, field;

@@ -6,6 +6,7 @@
 #include "platform/firebird/attachment.h"
 #include "src/db/hostsettingssource.h"
 #include "src/db/uihooks.h"
+#include "tests/support/loopbackserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,28 +114,7 @@ struct Server {
     }
 };
 
-// An httplib server on an ephemeral loopback port in its own thread.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
-        routes(m_server);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
+using varnelo::test::LoopbackServer;
 
 inline std::string str(const QByteArray& b) {
     return std::string(b.constData(), std::size_t(b.size()));

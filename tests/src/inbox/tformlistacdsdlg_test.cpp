@@ -4,7 +4,7 @@
 #include "src/inbox/tformlistacdsdlg.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QLabel>
 #include <QListWidget>

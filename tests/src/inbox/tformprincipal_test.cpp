@@ -3,7 +3,7 @@
 #include "platform/ui/waitpanel.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/inbox/tformprincipal.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,10 +42,21 @@ TEST(TFormPrincipal, EveryMandatedControlIsThere)
     varnelo::ui::ScriptedPrompts prompts;
     TFormPrincipal form(nullptr, &prompts);
     EXPECT_EQ(form.objectName(), QStringLiteral("FormPrincipal"));
+    // The names other parts of the module and the stored column choice know the controls by.
+    const char* const mandated[] = {
+        // filter panel
+        "CLancado", "Data1", "Data2", "CIE", "CBaixado", "CTipo", "CPgto", "CSelecao", "CCDs", "CStatus",
+        "CTipos", "ETipo", "CVendExtra", "EVendedor", "CRepresentante", "CSupervisor", "BtConsultar",
+        // the pages "Pedidos" and "Pedidos Cancelados"
+        "PageControl1", "Grade1", "LTotalEsperado", "LTotalReal", "LQtd", "LInvalido", "LIncompleto",
+        "LSelecaoIndividual", "LSelecaoTodos", "LCancelados", "Grade4",
+        // bottom bar and wait panel
+        "CCampos", "EValor", "P1", "BtMovimentacao", "BtFaltas", "BtEditarPedidos", "BtImprimir", "BtFiltrar",
+        "BtCampos", "PAguarde"};
     QStringList missing;
-    for (const QString& name : TFormPrincipal::mandatedControlNames())
-        if (!form.findChild<QWidget*>(name))
-            missing << name;
+    for (const char* name : mandated)
+        if (!form.findChild<QWidget*>(QString::fromLatin1(name)))
+            missing << QString::fromLatin1(name);
     EXPECT_TRUE(missing.isEmpty()) << "missing: " << missing.join(", ").toStdString();
 
     // The captions the filter panel and the tabs show, wherever they sit.

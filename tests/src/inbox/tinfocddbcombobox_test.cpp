@@ -2,7 +2,7 @@
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/inbox/tinfocddbcombobox.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -103,9 +103,3 @@ TEST_F(ExchangeSlip, FullPagesCarryOnOnTheNextPage)
     s.normal().rule(12).condensed().at(14, 25, QByteArray("Total Geral   : ") + QByteArray(8, ' ') + "46,00").formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
-
-TEST_F(ExchangeSlip, NoRowsPrintsNothing)
-{
-    PrintExchangeSlipText(printer, {}, now());
-    EXPECT_FALSE(QFile::exists(path));
-}

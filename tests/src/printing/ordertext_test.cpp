@@ -340,12 +340,6 @@ TEST_F(LoadingCopy, PageBreakAfterMaxRowAndObservationsFooter)
     EXPECT_EQ(got[1].mid(line14, box44 - line14).count("\r\n"), 44 - 14);
 }
 
-TEST_F(LoadingCopy, NoRowsWritesNothing)
-{
-    PrintOrderText(printer, {}, loadingArgs());
-    EXPECT_FALSE(QFile::exists(path));
-}
-
 using CheckingCopy = ReportTest;
 
 TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)

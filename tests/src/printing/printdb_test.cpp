@@ -6,6 +6,7 @@
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/printing/printersettings.h"
+#include "tests/support/envguard.h"
 
 #include "sheet.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 using namespace varnelo;
 using namespace varnelo::printing;
@@ -357,8 +359,7 @@ TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment)
 TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
 {
     QTemporaryDir drive;
-    const QByteArray previous = qgetenv("ZAV_DRIVE_C");
-    qputenv("ZAV_DRIVE_C", drive.path().toLocal8Bit());
+    std::optional<EnvGuard> driveC(std::in_place, "ZAV_DRIVE_C", drive.path());
     EXPECT_EQ(PrinterSettings::load().Choice.PortIndex, 0);  // no settings file yet: LPT1
     const QString file = out.filePath(QStringLiteral("salvo.txt"));
     PrinterSettings saved;
@@ -377,10 +378,7 @@ TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
             {QStringLiteral("--database"), database, QStringLiteral("--user"), QStringLiteral("SYSDBA"), QStringLiteral("--embedded"),
              QStringLiteral("--password-env"), QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("order"), QStringLiteral("9003")});
     ASSERT_TRUE(p.waitForFinished(60000));
-    if (previous.isNull())
-        qunsetenv("ZAV_DRIVE_C");
-    else
-        qputenv("ZAV_DRIVE_C", previous);
+    driveC.reset();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(test::readFile(file).contains("CARREGAMENTO"));
 }

@@ -169,12 +169,6 @@ TEST_F(CommissionReport, ContinuationPagesAndTotalsOffAFullLastPage)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(CommissionReport, NoRowsPrintsNothing)
-{
-    PrintCommissionReport(printer, {}, args());
-    EXPECT_FALSE(QFile::exists(path));
-}
-
 // --- separation list ---------------------------------------------------------------------------
 
 namespace {

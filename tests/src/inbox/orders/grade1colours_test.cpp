@@ -2,7 +2,7 @@
 #include "platform/ui/datagrid.h"
 #include "src/inbox/grade1colours.h"
 #include "src/inbox/selectionlist.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "src/inbox/ordergridtools.h"
 #include "src/inbox/queryfilter.h"
 #include "src/inbox/tformfiltro.h"
-#include "ui_tformfiltro.h"
+#include "tests/support/findcontrol.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -103,7 +103,7 @@ TEST(GridTools, ThreeTitleClicksSortUpDownUp)
 {
     ToolsFixture f;
     f.form->show();
-    QHeaderView* h = f.ui().Grade1->horizontalHeader();
+    QHeaderView* h = f.ui<QTableView>("Grade1")->horizontalHeader();
     const int col = f.list->Grade1().model().columnOfField("CODIGO_CLIENTE");
     QList<int> sorted = f.column("CODIGO_CLIENTE");
     std::sort(sorted.begin(), sorted.end());
@@ -129,7 +129,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
             shown = d->objectName() == "FormFiltro";
             d->findChild<QPushButton*>("BtOk")->click();
         });
-        f.ui().BtFiltrar->click();
+        QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
         EXPECT_TRUE(shown) << round;
         EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
         EXPECT_EQ(f.orders().recordCount(), all);
@@ -137,28 +137,28 @@ TEST(GridTools, FilterToggleAndEmptyValues)
     // "ENTRE" with one value is no filter either.
     onNextDialog([](QWidget* d) {
         auto* dialog = static_cast<varnelo::inbox::TFormFiltro*>(d);
-        dialog->form().CCondicoes->setCurrentText("ENTRE");
-        EXPECT_FALSE(dialog->form().EValor2->isHidden());
-        EXPECT_EQ(dialog->form().LValor1->text(), "Valor 1");
-        dialog->form().EValor1->setText("1");
-        dialog->form().BtOk->click();
+        varnelo::test::findControl<QComboBox>(*dialog, "CCondicoes")->setCurrentText("ENTRE");
+        EXPECT_FALSE(varnelo::test::findControl<QLineEdit>(*dialog, "EValor2")->isHidden());
+        EXPECT_EQ(varnelo::test::findControl<QLabel>(*dialog, "LValor1")->text(), "Valor 1");
+        varnelo::test::findControl<QLineEdit>(*dialog, "EValor1")->setText("1");
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*dialog, "BtOk"), Qt::LeftButton);
     });
-    f.ui().BtFiltrar->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
 
     // A real filter: status contains "APT".
     onNextDialog([](QWidget* d) {
         auto* dialog = static_cast<varnelo::inbox::TFormFiltro*>(d);
         // The fields are offered by the grid's titles.
-        EXPECT_GE(dialog->form().CCampos->findText("Nome do Cliente"), 0);
-        dialog->form().CCampos->setCurrentText("Status");
-        EXPECT_EQ(dialog->form().CCampos->currentText(), "Status");
-        dialog->form().CCondicoes->setCurrentText("CONTENHA");
-        QTest::keyClicks(dialog->form().EValor1, "apt");
-        EXPECT_EQ(dialog->form().EValor1->text(), "APT");
-        dialog->form().BtOk->click();
+        EXPECT_GE(varnelo::test::findControl<QComboBox>(*dialog, "CCampos")->findText("Nome do Cliente"), 0);
+        varnelo::test::findControl<QComboBox>(*dialog, "CCampos")->setCurrentText("Status");
+        EXPECT_EQ(varnelo::test::findControl<QComboBox>(*dialog, "CCampos")->currentText(), "Status");
+        varnelo::test::findControl<QComboBox>(*dialog, "CCondicoes")->setCurrentText("CONTENHA");
+        QTest::keyClicks(varnelo::test::findControl<QLineEdit>(*dialog, "EValor1"), "apt");
+        EXPECT_EQ(varnelo::test::findControl<QLineEdit>(*dialog, "EValor1")->text(), "APT");
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*dialog, "BtOk"), Qt::LeftButton);
     });
-    f.ui().BtFiltrar->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
     ASSERT_GT(f.orders().recordCount(), 0);
     // The filtered query made its fields anew; they still carry the titles.
@@ -175,7 +175,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
             d->close();
         }
     });
-    f.ui().BtFiltrar->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
     QTest::qWait(10);
     EXPECT_FALSE(dialog);
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
@@ -191,7 +191,7 @@ TEST(GridTools, FilterToggleAndEmptyValues)
 TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
 {
     QTemporaryDir registry;
-    qputenv("ZAV_USER_REGISTRY", registry.path().toLocal8Bit());
+    EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
     {
         ToolsFixture f;
         f.form->show();
@@ -205,8 +205,8 @@ TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
             list->item(col)->setCheckState(Qt::Unchecked);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        f.ui().BtCampos->click();
-        EXPECT_TRUE(f.ui().Grade1->isColumnHidden(col));
+        QTest::mouseClick(f.ui<QPushButton>("BtCampos"), Qt::LeftButton);
+        EXPECT_TRUE(f.ui<QTableView>("Grade1")->isColumnHidden(col));
         varnelo::win::UserRegistryStore store;
         EXPECT_EQ(store.readString("ShowGridColumns.FormPrincipal.Grade1", "CPF_CNPJ", ""), "0");
         EXPECT_EQ(store.readString("ShowGridColumns.FormPrincipal.Grade1", "PEDIDO", ""), "1");
@@ -214,10 +214,9 @@ TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
     {
         ToolsFixture f; // the module opened again
         f.form->applyOrderGridVisibility();
-        EXPECT_TRUE(f.ui().Grade1->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
-        EXPECT_FALSE(f.ui().Grade1->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
+        EXPECT_TRUE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
+        EXPECT_FALSE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
     }
-    qunsetenv("ZAV_USER_REGISTRY");
 }
 
 TEST(GridTools, QuickSearchAndNoteViewer)
@@ -225,15 +224,15 @@ TEST(GridTools, QuickSearchAndNoteViewer)
     ToolsFixture f;
     f.form->show();
     f.form->fillFieldChooser();
-    f.ui().CCampos->setCurrentIndex(f.ui().CCampos->findData("NOME_RAZAO"));
-    ASSERT_GE(f.ui().CCampos->currentIndex(), 0);
+    f.ui<QComboBox>("CCampos")->setCurrentIndex(f.ui<QComboBox>("CCampos")->findData("NOME_RAZAO"));
+    ASSERT_GE(f.ui<QComboBox>("CCampos")->currentIndex(), 0);
     f.orders().last();
     const QString name = f.orders().fieldByName("NOME_RAZAO")->asString();
     f.orders().first();
-    QTest::keyClicks(f.ui().EValor, name.left(6).toLower());
-    EXPECT_EQ(f.ui().EValor->text(), name.left(6).toUpper());
+    QTest::keyClicks(f.ui<QLineEdit>("EValor"), name.left(6).toLower());
+    EXPECT_EQ(f.ui<QLineEdit>("EValor")->text(), name.left(6).toUpper());
     EXPECT_TRUE(f.orders().fieldByName("NOME_RAZAO")->asString().startsWith(name.left(6)));
-    QTest::keyClicks(f.ui().EValor, "#NOTHING");
+    QTest::keyClicks(f.ui<QLineEdit>("EValor"), "#NOTHING");
     EXPECT_TRUE(f.orders().fieldByName("NOME_RAZAO")->asString().startsWith(name.left(6))); // a miss stays
 
     // A click in the OBS column shows the note of that order.
@@ -245,7 +244,7 @@ TEST(GridTools, QuickSearchAndNoteViewer)
             row = r;
     ASSERT_GE(row, 0);
     const QString note = m.data(m.index(row, obs), varnelo::ui::DataSetTableModel::RawValueRole).toString();
-    QTableView* grid = f.ui().Grade1;
+    QTableView* grid = f.ui<QTableView>("Grade1");
     grid->scrollTo(m.index(row, obs));
     QString shown;
     QString title;

@@ -9,13 +9,19 @@
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
-#include "ui_tformprincipal.h"
+#include "tests/support/moduleenvironment.h"
+#include "tests/support/findcontrol.h"
 
+#include "platform/ui/checkgroup.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
 
 namespace varnelo::test {
 
@@ -35,14 +41,15 @@ struct InboxFixture {
         list->FillSellerFilters();
         list->loadSelection();
         // Every order of the demo set, launched or not, settled or not.
-        ui().CLancado->setCurrentText("TODOS");
-        ui().CBaixado->setCurrentText("TD");
-        ui().Data1->setDate(session::ServerDate().addDays(-59));
+        ui<QComboBox>("CLancado")->setCurrentText("TODOS");
+        ui<QComboBox>("CBaixado")->setCurrentText("TD");
+        ui<QDateEdit>("Data1")->setDate(session::ServerDate().addDays(-59));
         list->LoadOrders();
         form->resize(1200, 800);
     }
 
-    Ui::TFormPrincipal& ui() const { return form->form(); }
+    // A control of the window, by objectName.
+    template <typename T> T* ui(const char* name) const { return findControl<T>(*form, name); }
     db::TInfoIBQuery& orders() const { return form->Qry_Pedidos(); }
     QList<int> orderNumbers() const
     {

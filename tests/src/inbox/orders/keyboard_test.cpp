@@ -1,45 +1,30 @@
 // The main window used from the keyboard alone, as the module opens it.
-#include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibquery.h"
-#include "src/inbox/tformprincipal.h"
-#include "src/plugin/entry/modulestartup.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
-#include "ui_tformprincipal.h"
+#include "tests/support/openedmodule.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+using varnelo::test::OpenedModule;
+
 namespace {
 
-struct OpenedModule {
-    explicit OpenedModule(varnelo::test::ModuleEnvironment& env)
-    {
-        varnelo::plugin::StartupArgs args;
-        args.caption = "Caixa de Entrada";
-        args.databaseName = env.mainDatabase();
-        args.userName = env.demo().user;
-        args.password = env.demo().password;
-        form.reset(varnelo::plugin::ModuleStartup::run(args, &prompts));
-        if (form) {
-            form->resize(1280, 800);
-            form->activateWindow();
-            QApplication::processEvents();
-        }
-    }
-    // Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
-    QString tab(bool back = false) const
-    {
-        QWidget* w = QApplication::focusWidget();
-        QTest::keyClick(w ? w : form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-        w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
-    varnelo::ui::ScriptedPrompts prompts;
-    std::unique_ptr<varnelo::inbox::TFormPrincipal> form;
-};
+// Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
+QString tab(const OpenedModule& m, bool back = false)
+{
+    QWidget* w = QApplication::focusWidget();
+    QTest::keyClick(w ? w : m.form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
 
 } // namespace
 
@@ -51,7 +36,7 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
     ASSERT_TRUE(m.form && m.form->isVisible());
-    m.form->form().CLancado->setFocus();
+    m.ui<QComboBox>("CLancado")->setFocus();
     QStringList expected{"Data1", "Data2", "CIE", "CBaixado", "CTipo", "CPgto", "CSelecao", "CCDs"};
     for (int i = 0; i < 11; ++i)
         expected << QString("CStatus_%1").arg(i);
@@ -62,16 +47,16 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
              << "CLancado";
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i)
-        seen << m.tab();
+        seen << tab(m);
     EXPECT_EQ(seen, expected);
 
     // Back again from the grid: one Shift+Tab leaves it, and one leaves each date box.
-    m.form->form().Grade1->setFocus();
-    EXPECT_EQ(m.tab(true), "qt_tabwidget_tabbar");
-    m.form->form().CIE->setFocus();
-    EXPECT_EQ(m.tab(true), "Data2");
-    EXPECT_EQ(m.tab(true), "Data1");
-    EXPECT_EQ(m.tab(true), "CLancado");
+    m.ui<QTableView>("Grade1")->setFocus();
+    EXPECT_EQ(tab(m, true), "qt_tabwidget_tabbar");
+    m.ui<QComboBox>("CIE")->setFocus();
+    EXPECT_EQ(tab(m, true), "Data2");
+    EXPECT_EQ(tab(m, true), "Data1");
+    EXPECT_EQ(tab(m, true), "CLancado");
 }
 
 // A mark from the Movimentação menu, chosen with the keyboard: the order changes, the list is
@@ -83,16 +68,16 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
     ASSERT_TRUE(m.form && m.form->isVisible());
-    Ui::TFormPrincipal& u = m.form->form();
     auto& q = m.form->Qry_Pedidos();
     ASSERT_GT(q.recordCount(), 3);
-    u.Grade1->setFocus();
-    QTest::keyClick(u.Grade1, Qt::Key_Down);
-    QTest::keyClick(u.Grade1, Qt::Key_Down);
+    QTableView* grid = m.ui<QTableView>("Grade1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
     ASSERT_EQ(q.recNo(), 3);
     const int order = q.fieldByName("PEDIDO")->asInteger();
 
-    u.BtMovimentacao->setFocus();
+    m.ui<QPushButton>("BtMovimentacao")->setFocus();
     auto* menu = m.form->findChild<QMenu*>("PopupMenu2");
     ASSERT_TRUE(menu);
     QAction* separado = nullptr;
@@ -103,16 +88,16 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
     // No first: nothing changes, and the focus is back in the grid on the same order.
     m.prompts.answerNo();
     separado->trigger();
-    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(q.recNo(), 3);
 
-    u.BtMovimentacao->setFocus();
+    m.ui<QPushButton>("BtMovimentacao")->setFocus();
     m.prompts.answerYes();
     separado->trigger();
     EXPECT_EQ(m.prompts.shown().back().text, "Deseja efetuar essa operação?");
-    EXPECT_EQ(QApplication::focusWidget(), u.Grade1);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
     EXPECT_EQ(q.recNo(), 1);
-    EXPECT_TRUE(u.LQtd->text().startsWith(QString::number(q.recordCount()) + " / "));
+    EXPECT_TRUE(m.ui<QLabel>("LQtd")->text().startsWith(QString::number(q.recordCount()) + " / "));
     bool found = false;
     for (q.first(); !q.eof(); q.next())
         if (q.fieldByName("PEDIDO")->asInteger() == order) {
@@ -143,8 +128,7 @@ TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable)
     host.show();
     m.form->show();
     QApplication::processEvents();
-    Ui::TFormPrincipal& u = m.form->form();
-    EXPECT_GE(u.ETipo->width(), 100);
-    EXPECT_GE(u.EVendedor->width(), 60);
+    EXPECT_GE(m.ui<QLineEdit>("ETipo")->width(), 100);
+    EXPECT_GE(m.ui<QLineEdit>("EVendedor")->width(), 60);
     EXPECT_EQ(m.form->width(), 1000);
 }

@@ -1,21 +1,18 @@
 // The order pages as the module opens them: start-up, keyboard use, the workflow on the selection,
 // the stored column choice and the selection file across a reopen.
 #include "platform/ui/datagrid.h"
-#include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/inbox/selectionlist.h"
-#include "src/inbox/tformprincipal.h"
-#include "src/plugin/entry/modulestartup.h"
-#include "tests/src/plugin/entry/moduleenvironment.h"
-#include "ui_tformprincipal.h"
+#include "tests/support/openedmodule.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,20 +24,9 @@ using varnelo::inbox::TFormPrincipal;
 
 namespace {
 
-struct Module {
-    explicit Module(varnelo::test::ModuleEnvironment& env)
-    {
-        varnelo::plugin::StartupArgs args;
-        args.caption = "Caixa de Entrada";
-        args.databaseName = env.mainDatabase();
-        args.userName = env.demo().user;
-        args.password = env.demo().password;
-        form.reset(varnelo::plugin::ModuleStartup::run(args, &prompts));
-        if (form)
-            form->resize(1300, 800);
-    }
-    Ui::TFormPrincipal& ui() const { return form->form(); }
-    varnelo::db::TInfoIBQuery& orders() const { return form->Qry_Pedidos(); }
+// The module opened by its start-up, with a look at one order's status in the database.
+struct Module : varnelo::test::OpenedModule {
+    using OpenedModule::OpenedModule;
     QString statusOf(int order) const
     {
         varnelo::db::TInfoIBQuery q(&form->AIBZav(), &form->Tr_Geral());
@@ -49,8 +35,6 @@ struct Module {
         q.OpenSQL();
         return q.fields(0)->asString();
     }
-    varnelo::ui::ScriptedPrompts prompts;
-    std::unique_ptr<TFormPrincipal> form;
 };
 
 void onNextDialog(std::function<void(QWidget*)> step)
@@ -77,12 +61,12 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     ASSERT_TRUE(m.form && m.form->isVisible()) << m.prompts.informations().join("; ").toStdString();
     EXPECT_TRUE(m.prompts.shown().empty());
     ASSERT_GT(m.orders().recordCount(), 3);
-    EXPECT_FALSE(m.ui().CSelecao->isChecked());
+    EXPECT_FALSE(m.ui<QCheckBox>("CSelecao")->isChecked());
     EXPECT_TRUE(QFile::exists(selectionFile(env)));
-    EXPECT_TRUE(m.ui().LQtd->text().startsWith(QString::number(m.orders().recordCount()) + " / "));
+    EXPECT_TRUE(m.ui<QLabel>("LQtd")->text().startsWith(QString::number(m.orders().recordCount()) + " / "));
 
     // Down twice, F5 twice: the second and third orders.
-    QTableView* grid = m.ui().Grade1;
+    QTableView* grid = m.ui<QTableView>("Grade1");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     QList<int> picked;
@@ -114,18 +98,18 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     ASSERT_TRUE(all);
     m.prompts.answerYes();
     all->trigger();
-    EXPECT_TRUE(m.ui().CSelecao->isChecked());
+    EXPECT_TRUE(m.ui<QCheckBox>("CSelecao")->isChecked());
     ASSERT_EQ(m.orders().recordCount(), 2);
     for (int order : picked)
         EXPECT_EQ(m.statusOf(order), "EMBALADO") << order;
-    EXPECT_EQ(m.ui().LQtd->text().left(4), "2 / ");
+    EXPECT_EQ(m.ui<QLabel>("LQtd")->text().left(4), "2 / ");
 }
 
 TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
 {
     varnelo::test::widgetApp();
     QTemporaryDir registry;
-    qputenv("ZAV_USER_REGISTRY", registry.path().toLocal8Bit());
+    EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
     varnelo::test::ModuleEnvironment env;
     int hiddenColumn = -1;
     QString entry;
@@ -144,9 +128,9 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
             list->item(hiddenColumn)->setCheckState(Qt::Unchecked);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        m.ui().BtCampos->click();
+        QTest::mouseClick(m.ui<QPushButton>("BtCampos"), Qt::LeftButton);
         ASSERT_GE(hiddenColumn, 0);
-        EXPECT_TRUE(m.ui().Grade1->isColumnHidden(hiddenColumn));
+        EXPECT_TRUE(m.ui<QTableView>("Grade1")->isColumnHidden(hiddenColumn));
         m.form->close();
     }
     // Another session left one order in the selection file.
@@ -162,9 +146,8 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
         // Nothing was asked before the window was made: the question comes from the start-up.
         ASSERT_GE(m.prompts.shown().size(), 1u);
         EXPECT_EQ(m.prompts.shown()[0].text, "Há uma lista selecionada. Deseja limpar?");
-        EXPECT_TRUE(m.ui().Grade1->isColumnHidden(hiddenColumn));
-        EXPECT_TRUE(m.ui().CSelecao->isChecked());
+        EXPECT_TRUE(m.ui<QTableView>("Grade1")->isColumnHidden(hiddenColumn));
+        EXPECT_TRUE(m.ui<QCheckBox>("CSelecao")->isChecked());
         EXPECT_EQ(m.orders().recordCount(), 1);
     }
-    qunsetenv("ZAV_USER_REGISTRY");
 }

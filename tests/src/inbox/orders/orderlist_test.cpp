@@ -22,23 +22,23 @@ TEST(OrderList, DateLimitOfTheCentre)
     InboxFixture f;
     QAbstractItemModelTester tester(&f.list->Grade1().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     f.prompts.clear();
-    f.ui().Data1->setDate(ServerDate().addDays(-90)); // VELDRA allows 60 days
+    f.ui<QDateEdit>("Data1")->setDate(ServerDate().addDays(-90)); // VELDRA allows 60 days
     f.list->LoadOrders();
     EXPECT_EQ(f.prompts.informations(),
               QStringList{"Seu limite de regressão de data de faturamento foi alcançado\rO sistema está retornando até a "
                           "primeira data permitida"});
-    EXPECT_EQ(f.ui().Data1->date(), ServerDate().addDays(-60));
+    EXPECT_EQ(f.ui<QDateEdit>("Data1")->date(), ServerDate().addDays(-60));
 
     // Within the limit: no message.
     f.prompts.clear();
-    f.ui().Data1->setDate(ServerDate().addDays(-10));
+    f.ui<QDateEdit>("Data1")->setDate(ServerDate().addDays(-10));
     f.list->LoadOrders();
     EXPECT_TRUE(f.prompts.informations().isEmpty());
 
     // Without the centre file the limit is 0: the list starts on the server date.
     ASSERT_TRUE(QFile::remove(f.env.tempData() + "/seg07.data"));
     f.list->LoadOrders();
-    EXPECT_EQ(f.ui().Data1->date(), ServerDate());
+    EXPECT_EQ(f.ui<QDateEdit>("Data1")->date(), ServerDate());
     EXPECT_EQ(f.prompts.informations().size(), 1);
 }
 
@@ -49,7 +49,7 @@ TEST(OrderList, ListMatchesTheHeaderDatesAndTotals)
         f.column(QString("select count(*) from pedidos_palm p join pedidos_mestre m on m.pedido = p.pedido "
                          "join clientes c on c.codigo = p.codigo_cliente join vendedores v on v.codigo = p.codigo_vendedor "
                          "where m.data between '%1' and '%2'")
-                     .arg(f.ui().Data1->date().toString("MM/dd/yyyy"), f.ui().Data2->date().toString("MM/dd/yyyy")));
+                     .arg(f.ui<QDateEdit>("Data1")->date().toString("MM/dd/yyyy"), f.ui<QDateEdit>("Data2")->date().toString("MM/dd/yyyy")));
     ASSERT_EQ(f.orders().recordCount(), expected.value(0).toInt());
     ASSERT_GT(f.orders().recordCount(), 3);
     double sum = 0;
@@ -60,8 +60,8 @@ TEST(OrderList, ListMatchesTheHeaderDatesAndTotals)
     }
     f.list->LoadOrders();
     EXPECT_EQ(f.orders().recNo(), 1);
-    EXPECT_EQ(f.ui().LQtd->text(), QString("%1 / %2").arg(f.orders().recordCount()).arg(sheets));
-    EXPECT_EQ(f.ui().LTotalEsperado->text(), varnelo::text::formatAmount(sum));
+    EXPECT_EQ(f.ui<QLabel>("LQtd")->text(), QString("%1 / %2").arg(f.orders().recordCount()).arg(sheets));
+    EXPECT_EQ(f.ui<QLabel>("LTotalEsperado")->text(), varnelo::text::formatAmount(sum));
     // The grid shows the amount with its mask.
     auto& m = f.list->Grade1().model();
     EXPECT_EQ(m.headerData(m.columnOfField("DATA_ABERTURA"), Qt::Horizontal).toString(), "Carreg Em");
@@ -83,10 +83,10 @@ TEST(OrderList, SheetsOfThreeSelectedOrders)
         }
     }
     ASSERT_EQ(bySheets.size(), 3u) << "the demo set has orders of 0, 1 and 2 sheets";
-    f.ui().CSelecao->setChecked(true);
+    f.ui<QCheckBox>("CSelecao")->setChecked(true);
     f.list->LoadOrders();
-    EXPECT_EQ(f.ui().LQtd->text(), "3 / 3");
-    f.ui().CSelecao->setChecked(false);
+    EXPECT_EQ(f.ui<QLabel>("LQtd")->text(), "3 / 3");
+    f.ui<QCheckBox>("CSelecao")->setChecked(false);
     f.list->LoadOrders();
     EXPECT_GT(f.orders().recordCount(), 3);
 }
@@ -94,7 +94,7 @@ TEST(OrderList, SheetsOfThreeSelectedOrders)
 TEST(OrderList, StatusAndSearchFilters)
 {
     InboxFixture f;
-    auto* status = f.ui().CStatus;
+    auto* status = f.ui<varnelo::ui::CheckGroup>("CStatus");
     const int all = f.orders().recordCount();
 
     // "Carreg Em" only when "CARREGADO" is asked for without "TODOS".
@@ -127,7 +127,7 @@ TEST(OrderList, StatusAndSearchFilters)
     status->setAllChecked(false);
     f.list->LoadOrders();
     EXPECT_EQ(f.orders().recordCount(), 0);
-    EXPECT_EQ(f.ui().LQtd->text(), "0 / 0");
+    EXPECT_EQ(f.ui<QLabel>("LQtd")->text(), "0 / 0");
 
     // Checking "TODOS" checks everything again.
     status->box(0)->click();
@@ -137,28 +137,28 @@ TEST(OrderList, StatusAndSearchFilters)
 
     // The search kind enables ETipo; an empty order number finds order 0.
     f.form->show();
-    f.ui().CTipos->setCurrentText("PEDIDO");
-    EXPECT_TRUE(f.ui().ETipo->isEnabled());
+    f.ui<QComboBox>("CTipos")->setCurrentText("PEDIDO");
+    EXPECT_TRUE(f.ui<QLineEdit>("ETipo")->isEnabled());
     f.list->LoadOrders();
     EXPECT_EQ(f.orders().recordCount(), 0);
     const int wanted = f.column("select first 1 p.pedido from pedidos_palm p join pedidos_mestre m on m.pedido = p.pedido "
                                 "where m.data = current_date - 1").value(0).toInt();
     ASSERT_GT(wanted, 0);
-    f.ui().ETipo->setFocus();
-    QTest::keyClicks(f.ui().ETipo, "x" + QString::number(wanted) + "-");
-    EXPECT_EQ(f.ui().ETipo->text(), QString::number(wanted)); // digits only
-    QTest::keyClick(f.ui().ETipo, Qt::Key_Return);
+    f.ui<QLineEdit>("ETipo")->setFocus();
+    QTest::keyClicks(f.ui<QLineEdit>("ETipo"), "x" + QString::number(wanted) + "-");
+    EXPECT_EQ(f.ui<QLineEdit>("ETipo")->text(), QString::number(wanted)); // digits only
+    QTest::keyClick(f.ui<QLineEdit>("ETipo"), Qt::Key_Return);
     EXPECT_EQ(f.orderNumbers(), QList<int>{wanted});
     EXPECT_TRUE(f.form->PAguarde().isHidden());
-    f.ui().CTipos->setCurrentText("TODOS");
-    EXPECT_FALSE(f.ui().ETipo->isEnabled());
+    f.ui<QComboBox>("CTipos")->setCurrentText("TODOS");
+    EXPECT_FALSE(f.ui<QLineEdit>("ETipo")->isEnabled());
 }
 
 TEST(OrderList, SellerAndSupervisorChoices)
 {
     InboxFixture f;
-    QComboBox* rep = f.ui().CRepresentante;
-    QComboBox* sup = f.ui().CSupervisor;
+    QComboBox* rep = f.ui<QComboBox>("CRepresentante");
+    QComboBox* sup = f.ui<QComboBox>("CSupervisor");
     EXPECT_EQ(rep->itemText(0), "TODOS");
     EXPECT_EQ(sup->itemText(0), "TODOS");
     ASSERT_GT(sup->count(), 1);
@@ -170,53 +170,53 @@ TEST(OrderList, SellerAndSupervisorChoices)
     ASSERT_GT(i, 0);
     rep->setCurrentIndex(i);
     emit rep->activated(i);
-    EXPECT_EQ(f.ui().EVendedor->text(), "0101");
+    EXPECT_EQ(f.ui<QLineEdit>("EVendedor")->text(), "0101");
     for (f.orders().first(); !f.orders().eof(); f.orders().next())
         EXPECT_EQ(f.orders().fieldByName("CODIGO_VENDEDOR")->asInteger(), 101);
 
     // A supervisor: EVendedor still comes from the representative combo.
     sup->setCurrentIndex(1);
     emit sup->activated(1);
-    EXPECT_EQ(f.ui().EVendedor->text(), "0101");
+    EXPECT_EQ(f.ui<QLineEdit>("EVendedor")->text(), "0101");
 
     // Typing a code and Enter selects that seller's entry.
     f.form->show();
-    f.ui().EVendedor->clear();
-    QTest::keyClicks(f.ui().EVendedor, "801");
-    QTest::keyClick(f.ui().EVendedor, Qt::Key_Return);
+    f.ui<QLineEdit>("EVendedor")->clear();
+    QTest::keyClicks(f.ui<QLineEdit>("EVendedor"), "801");
+    QTest::keyClick(f.ui<QLineEdit>("EVendedor"), Qt::Key_Return);
     EXPECT_TRUE(rep->currentText().startsWith("0801 - ")) << rep->currentText().toStdString();
-    EXPECT_EQ(f.form->focusWidget(), f.ui().EVendedor);
+    EXPECT_EQ(f.form->focusWidget(), f.ui<QLineEdit>("EVendedor"));
 }
 
 TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
 {
     InboxFixture f;
-    auto* pages = f.ui().PageControl1;
+    auto* pages = f.ui<QTabWidget>("PageControl1");
     pages->setCurrentIndex(2);
-    EXPECT_TRUE(f.ui().Data1->isEnabled());
-    EXPECT_FALSE(f.ui().CLancado->isEnabled());
-    EXPECT_FALSE(f.ui().BtFiltrar->isEnabled());
-    EXPECT_TRUE(f.ui().BtConsultar->isEnabled());
+    EXPECT_TRUE(f.ui<QDateEdit>("Data1")->isEnabled());
+    EXPECT_FALSE(f.ui<QComboBox>("CLancado")->isEnabled());
+    EXPECT_FALSE(f.ui<QPushButton>("BtFiltrar")->isEnabled());
+    EXPECT_TRUE(f.ui<QPushButton>("BtConsultar")->isEnabled());
     // Tab 2 waits for "Consultar".
     EXPECT_FALSE(f.form->Qry_Excluir().active());
-    f.ui().BtConsultar->click();
+    QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
     ASSERT_TRUE(f.form->Qry_Excluir().active());
-    EXPECT_TRUE(f.ui().LCancelados->text().startsWith("Total de Pedidos Cancelados:: "));
+    EXPECT_TRUE(f.ui<QLabel>("LCancelados")->text().startsWith("Total de Pedidos Cancelados:: "));
 
     pages->setCurrentIndex(6);
-    EXPECT_TRUE(f.ui().CStatus->isEnabled());
-    EXPECT_FALSE(f.ui().Data1->isEnabled());
+    EXPECT_TRUE(f.ui<varnelo::ui::CheckGroup>("CStatus")->isEnabled());
+    EXPECT_FALSE(f.ui<QDateEdit>("Data1")->isEnabled());
     pages->setCurrentIndex(0);
-    EXPECT_TRUE(f.ui().CLancado->isEnabled());
-    EXPECT_FALSE(f.ui().ETipo->isEnabled());
-    EXPECT_GT(f.ui().CCampos->count(), 20);
-    EXPECT_EQ(f.ui().CCampos->itemText(f.ui().CCampos->findData("NOME_RAZAO")), "Nome do Cliente");
+    EXPECT_TRUE(f.ui<QComboBox>("CLancado")->isEnabled());
+    EXPECT_FALSE(f.ui<QLineEdit>("ETipo")->isEnabled());
+    EXPECT_GT(f.ui<QComboBox>("CCampos")->count(), 20);
+    EXPECT_EQ(f.ui<QComboBox>("CCampos")->itemText(f.ui<QComboBox>("CCampos")->findData("NOME_RAZAO")), "Nome do Cliente");
     EXPECT_GT(f.orders().recordCount(), 0);
 
     emit f.form->centreSwitched();
     EXPECT_FALSE(f.orders().active());
     EXPECT_EQ(f.list->Grade1().model().rowCount(), 0);
-    EXPECT_EQ(f.ui().CRepresentante->currentText(), "TODOS");
+    EXPECT_EQ(f.ui<QComboBox>("CRepresentante")->currentText(), "TODOS");
 }
 
 // The cancelled-orders page lists only orders the handheld marked for deletion, with the header's
@@ -224,13 +224,13 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
 TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
 {
     InboxFixture f;
-    f.ui().PageControl1->setCurrentIndex(2);
-    f.ui().BtConsultar->click();
+    f.ui<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
     auto& q = f.form->Qry_Excluir();
     ASSERT_TRUE(q.active());
     ASSERT_GT(q.recordCount(), 0) << "the demo set has orders marked for deletion";
-    const QDate from = f.ui().Data1->date();
-    const QDate to = f.ui().Data2->date();
+    const QDate from = f.ui<QDateEdit>("Data1")->date();
+    const QDate to = f.ui<QDateEdit>("Data2")->date();
     const QString period = QString(" and pedidos_palm.data between '%1' and '%2'")
                                .arg(from.toString("MM/dd/yyyy"), to.toString("MM/dd/yyyy"));
     const QStringList marked =
@@ -243,7 +243,7 @@ TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
     }
     std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     EXPECT_EQ(listed, marked);
-    EXPECT_EQ(f.ui().LCancelados->text(), "Total de Pedidos Cancelados:: " + varnelo::text::formatAmount(total));
+    EXPECT_EQ(f.ui<QLabel>("LCancelados")->text(), "Total de Pedidos Cancelados:: " + varnelo::text::formatAmount(total));
     // Live orders of the period are not there.
     const QStringList live = f.column("select count(*) from pedidos_palm where status <> 'EXCLUIR'" + period);
     EXPECT_GT(live.value(0).toInt(), 0);

@@ -28,7 +28,7 @@ struct StatusFixture : InboxFixture {
         for (auto [seller, n] : count)
             if (n > count[code])
                 code = seller;
-        QComboBox* rep = ui().CRepresentante;
+        QComboBox* rep = ui<QComboBox>("CRepresentante");
         rep->setCurrentIndex(rep->findText(QString("%1 - ").arg(code, 4, 10, QChar('0')), Qt::MatchStartsWith));
         ASSERT_GT(rep->currentIndex(), 0);
         list->LoadOrders();
@@ -87,11 +87,11 @@ TEST(OrderStatus, AllLoopWithAndWithoutSelection)
     const int b = listed[2];
     const QString before1 = f.statusOf(listed[1]);
     ASSERT_EQ(f.list->selection().count(), 2);
-    EXPECT_FALSE(f.ui().CSelecao->isChecked());
+    EXPECT_FALSE(f.ui<QCheckBox>("CSelecao")->isChecked());
 
     f.prompts.answerYes();
     f.commands->markAll("EMBALADO");
-    EXPECT_TRUE(f.ui().CSelecao->isChecked());
+    EXPECT_TRUE(f.ui<QCheckBox>("CSelecao")->isChecked());
     EXPECT_EQ(f.orderNumbers(), (QList<int>{a, b}));
     EXPECT_EQ(f.statusOf(a), "EMBALADO");
     EXPECT_EQ(f.statusOf(b), "EMBALADO");
@@ -99,7 +99,7 @@ TEST(OrderStatus, AllLoopWithAndWithoutSelection)
 
     // Without a selection every listed order changes.
     f.list->selection().clear();
-    f.ui().CSelecao->setChecked(false);
+    f.ui<QCheckBox>("CSelecao")->setChecked(false);
     f.list->LoadOrders();
     f.prompts.answerYes();
     f.commands->markAll("SEPARADO");
@@ -116,7 +116,7 @@ TEST(OrderStatus, LaunchAllTakesTheListAsShown)
     f.prompts.answerYes();
     f.commands->LanarTodosClick();
     EXPECT_EQ(f.prompts.shown().back().text, "Deseja realmente lançar todos os pedidos?");
-    EXPECT_FALSE(f.ui().CSelecao->isChecked());
+    EXPECT_FALSE(f.ui<QCheckBox>("CSelecao")->isChecked());
     for (int order : listed)
         EXPECT_EQ(f.launchedOf(order), "SIM") << order;
 }
@@ -148,14 +148,14 @@ TEST(OrderStatus, MenuEnablingFollowsTheCurrentOrder)
     f.commands->toggleCurrent();
     f.commands->updateEnabling();
     EXPECT_TRUE(on("Carregamentos1"));
-    EXPECT_EQ(f.ui().BtMovimentacao->menu(), f.commands->menu());
+    EXPECT_EQ(f.ui<QPushButton>("BtMovimentacao")->menu(), f.commands->menu());
 }
 
 TEST(OrderStatus, SelectionKeysOfTheGrid)
 {
     StatusFixture f;
     f.form->show();
-    QTableView* grid = f.ui().Grade1;
+    QTableView* grid = f.ui<QTableView>("Grade1");
     const int rows = f.orders().recordCount();
     // F5 on the last row toggles it and stays there.
     f.orders().last();
@@ -189,14 +189,14 @@ TEST(OrderStatus, QuickSeparationFromTheSearchBox)
     auto& q = f.orders();
     ASSERT_TRUE(q.locate("STATUS", "APTO"));
     const int order = q.fieldByName("PEDIDO")->asInteger();
-    f.ui().CTipos->setCurrentText("PEDIDO");
-    QTest::keyClicks(f.ui().ETipo, QString::number(order));
-    QTest::keyClick(f.ui().ETipo, Qt::Key_F3);
+    f.ui<QComboBox>("CTipos")->setCurrentText("PEDIDO");
+    QTest::keyClicks(f.ui<QLineEdit>("ETipo"), QString::number(order));
+    QTest::keyClick(f.ui<QLineEdit>("ETipo"), Qt::Key_F3);
     EXPECT_EQ(f.statusOf(order), "SEPARADO");
     EXPECT_TRUE(f.prompts.shown().empty()); // no question
-    EXPECT_TRUE(f.ui().ETipo->text().isEmpty());
-    EXPECT_EQ(f.form->focusWidget(), f.ui().ETipo);
+    EXPECT_TRUE(f.ui<QLineEdit>("ETipo")->text().isEmpty());
+    EXPECT_EQ(f.form->focusWidget(), f.ui<QLineEdit>("ETipo"));
     // Enter in an empty box refreshes and finds nothing (order 0).
-    QTest::keyClick(f.ui().ETipo, Qt::Key_Return);
+    QTest::keyClick(f.ui<QLineEdit>("ETipo"), Qt::Key_Return);
     EXPECT_EQ(q.recordCount(), 0);
 }

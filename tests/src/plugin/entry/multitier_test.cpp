@@ -2,7 +2,7 @@
 // list stays empty until the user asks for it.
 
 #include "exportsdecl.h"
-#include "moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include "host/gateway/gatewayserver.h"
 #include "platform/ui/scriptedprompts.h"
@@ -11,6 +11,7 @@
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "src/plugin/entry/modulestate.h"
+#include "tests/support/envguard.h"
 
 #include <QComboBox>
 #include <QUuid>
@@ -55,8 +56,8 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList)
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("drive_c/Zav/Bin"));
     QDir().mkpath(dir.filePath("host"));
-    qputenv("ZAV_DRIVE_C", dir.filePath("drive_c").toLocal8Bit());
-    qputenv("ZAV_HOST_DIR", dir.filePath("host").toLocal8Bit());
+    EnvGuard driveC("ZAV_DRIVE_C", dir.filePath("drive_c"));
+    EnvGuard hostDir("ZAV_HOST_DIR", dir.filePath("host"));
     {
         QFile ini(dir.filePath("drive_c/Zav/Bin/Zav.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -105,6 +106,4 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList)
 
     form->close();
     gateway.stop();
-    qunsetenv("ZAV_DRIVE_C");
-    qunsetenv("ZAV_HOST_DIR");
 }

@@ -1,7 +1,7 @@
 // This program does not export "SetLibOpen": the module must open all the same.
 
 #include "exportsdecl.h"
-#include "moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include "platform/ui/scriptedprompts.h"
 #include "src/inbox/tformprincipal.h"

@@ -1,5 +1,5 @@
 #include "exportsdecl.h"
-#include "moduleenvironment.h"
+#include "tests/support/moduleenvironment.h"
 
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"

@@ -7,6 +7,7 @@
 #include "host/zav/cachedtablewriter.h"
 #include "platform/firebird/attachment.h"
 #include "schema/schema.h"
+#include "tests/support/envguard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace varnelo::test {
 
@@ -41,15 +44,10 @@ public:
         m_demo = schema::createDemoSet(path("db"), options);
         QDir().mkpath(driveC() + "/Zav/Bin");
         QDir().mkpath(hostDir());
-        qputenv("ZAV_DRIVE_C", driveC().toLocal8Bit());
-        qputenv("ZAV_HOST_DIR", hostDir().toLocal8Bit());
+        m_driveC.emplace("ZAV_DRIVE_C", driveC());
+        m_hostDir.emplace("ZAV_HOST_DIR", hostDir());
         writeSettings(QStringLiteral("VELDRA"));
         writeCachedTables();
-    }
-    ~ModuleEnvironment()
-    {
-        qunsetenv("ZAV_DRIVE_C");
-        qunsetenv("ZAV_HOST_DIR");
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -82,6 +80,8 @@ public:
 private:
     QTemporaryDir m_dir;
     schema::DemoSet m_demo;
+    std::optional<EnvGuard> m_driveC;
+    std::optional<EnvGuard> m_hostDir;
 };
 
 // A test suite sharing one ModuleEnvironment. A failure to build it fails every test of the suite
