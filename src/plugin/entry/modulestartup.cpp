@@ -82,7 +82,7 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"ColumnVisibility", [form] { form->applyOrderGridVisibility(); }},
         // The export filters of frxReport2: with the report engine.
         {"ReportExports", {}},
-        // Scheduled e-mail reports of group 1: with the integrations issue.
+        // Scheduled e-mail reports of group 1: with the integrations subsystem.
         {"EmailReports", {}},
         {"Show", [form] { form->showInHost(); }},
     };
