@@ -132,6 +132,9 @@ OrderList::OrderList(TFormPrincipal& form)
     m_grade1->setDataSet(&form.Qry_Pedidos());
     m_grade4->setColumns(kCancelledColumns);
     m_grade4->setDataSet(&form.Qry_Excluir());
+    for (ui::DataGrid* grid : {m_grade1, m_grade4})
+        grid->setGuard(
+            [&form](QObject* sender, const std::function<void()>& handler) { form.guard(sender, handler); });
 
     u.ETipo->installEventFilter(this);
     u.EVendedor->installEventFilter(this);
