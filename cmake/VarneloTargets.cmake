@@ -2,7 +2,10 @@
 
 set(VARNELO_WARNINGS -Wall -Wextra -Wshadow)
 
+# Headers are included as "folder/header.h" from the repository root; each target gets the root for
+# its own sources and hands it to no one (which folder may include which: scripts/check-layers.sh).
 function(varnelo_apply_options target)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${VARNELO_WARNINGS})
   if(VARNELO_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
@@ -10,16 +13,61 @@ function(varnelo_apply_options target)
   endif()
 endfunction()
 
-# varnelo_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A folder's library; its headers are included as "folder/header.h" from the repository root.
+# varnelo_add_folders(folder ...)
+# Adds the listed folders in order. A listed folder without a CMakeLists.txt is a configure error, and
+# so is a folder with one beside them that is not listed: nothing joins or drops out by itself. A new
+# folder is one more name in the list of its parent.
+function(varnelo_add_folders)
+  foreach(folder IN LISTS ARGN)
+    if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder}: listed but it has no CMakeLists.txt")
+    endif()
+  endforeach()
+  # The folders beside the listed ones (same depth, same parents) must all be listed.
+  set(parents "")
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent "${folder}" DIRECTORY)
+    list(APPEND parents "${parent}")
+  endforeach()
+  list(REMOVE_DUPLICATES parents)
+  foreach(parent IN LISTS parents)
+    # The top of the repository also holds tests/ and bench/, which join on their own options.
+    if(NOT parent AND CMAKE_CURRENT_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
+      continue()
+    endif()
+    if(parent)
+      set(pattern "${parent}/*/CMakeLists.txt")
+    else()
+      set(pattern "*/CMakeLists.txt")
+    endif()
+    file(GLOB present RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS "${pattern}")
+    foreach(list_file IN LISTS present)
+      get_filename_component(folder "${list_file}" DIRECTORY)
+      if(NOT folder IN_LIST ARGN)
+        message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${folder} has a CMakeLists.txt but is not listed "
+          "in ${CMAKE_CURRENT_LIST_FILE}")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(folder IN LISTS ARGN)
+    add_subdirectory(${folder})
+  endforeach()
+endfunction()
+
+# varnelo_add_library(name [SHARED] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A folder's library. Sources are listed, never globbed. PUBLIC_LIBS are the targets whose headers
+# this target's headers include, PRIVATE_LIBS those only its sources use: every target names what it
+# includes itself rather than counting on what another target brings.
 function(varnelo_add_library name)
   cmake_parse_arguments(ARG "SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "varnelo_add_library(${name}): no SOURCES listed")
+  endif()
   if(ARG_SHARED)
     add_library(${name} SHARED ${ARG_SOURCES})
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   varnelo_apply_options(${name})
 endfunction()
