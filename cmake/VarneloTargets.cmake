@@ -154,7 +154,11 @@ endfunction()
 
 # varnelo_add_test(name SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT ...])
 # One GoogleTest executable; its cases are registered with ctest one by one.
+# Programs are named test_<folder>[_<variant>], their files <thing>_test.cpp.
 function(varnelo_add_test name)
+  if(NOT name MATCHES "^test_")
+    message(FATAL_ERROR "varnelo_add_test(${name}): test programs are named test_<folder>[_<variant>]")
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
