@@ -29,5 +29,5 @@ if(NOT TARGET Zint::zint)
 endif()
 
 if(VARNELO_BENCH)
-  find_package(benchmark QUIET)
+  find_package(benchmark REQUIRED)
 endif()

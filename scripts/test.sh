@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs, builds, starts the services the tests need on loopback, runs ctest and stops them.
+# Installs, checks which folder includes which, builds, starts the services the tests need on
+# loopback, runs ctest and stops them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNELO_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
+"$root/scripts/check-layers.sh"
 "$root/scripts/build.sh" "$@"
 
 services=$(mktemp -d "${TMPDIR:-/tmp}/varnelo-services.XXXXXX")

@@ -1,6 +1,8 @@
 #include "platform/ui/datagrid.h"
 
+#include "platform/core/error.h"
 #include "platform/dataset/tclientdataset.h"
+#include "platform/ui/prompts.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -41,11 +43,18 @@ DataGrid::DataGrid(QTableView* view)
                     return;
                 if (ds->recNo() == current.row() + 1)
                     return;
+                const int recNo = current.row() + 1;
                 m_syncing = true;
-                try {
-                    ds->setRecNo(current.row() + 1);
-                } catch (...) {
-                }
+                guard([this, ds, recNo] {
+                    try {
+                        ds->setRecNo(recNo);
+                    } catch (...) {
+                        // The dataset kept its row (a failed post): the view goes back to it.
+                        m_syncing = false;
+                        syncFromDataSet();
+                        throw;
+                    }
+                });
                 m_syncing = false;
             });
     m_view->installEventFilter(this);
@@ -54,6 +63,21 @@ DataGrid::DataGrid(QTableView* view)
 DataGrid::~DataGrid()
 {
     m_view->removeEventFilter(this);
+}
+
+void DataGrid::guard(const std::function<void()>& handler)
+{
+    if (m_guard) {
+        m_guard(m_view, handler);
+        return;
+    }
+    try {
+        handler();
+    } catch (const Error& e) {
+        currentPrompts().error(e.message());
+    } catch (const std::exception& e) {
+        currentPrompts().error(QString::fromUtf8(e.what()));
+    }
 }
 
 void DataGrid::setDataSet(dataset::TClientDataSet* ds)

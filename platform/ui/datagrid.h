@@ -8,12 +8,16 @@
 //
 // It attaches to an existing view (for example one a form file made) and takes it over: sets its
 // model, uniform row heights and clickable titles. Ownership: the grid is a child of the view and
-// owns its model; the dataset is borrowed. Errors: a cursor move the dataset refuses is ignored.
+// owns its model; the dataset is borrowed. Errors: a cursor move the dataset refuses (a failed post)
+// puts the view back on the dataset's row and goes to the window's guard, or without one to an error
+// box of the current prompts.
 
 #include "platform/ui/datasettablemodel.h"
 
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QTableView;
 
@@ -45,6 +49,11 @@ public:
     void suspendPainting();
     void resumePainting();
 
+    // Runs a handler for `sender` and routes what escapes it to the window's central error handler.
+    using Guard = std::function<void(QObject* sender, const std::function<void()>& handler)>;
+    // The guard for the grid's own handlers (moving the cursor); empty: errors go to a box.
+    void setGuard(Guard guard) { m_guard = std::move(guard); }
+
     // Keys reported by keyPressed and kept from the view (F5, F6, F3, Enter and Return by default).
     void setReportedKeys(const QList<int>& keys) { m_keys = keys; }
 
@@ -60,10 +69,12 @@ private:
     void followCursor(int row);
     void fitTitles();
     void syncFromDataSet();
+    void guard(const std::function<void()>& handler);
 
     QTableView* m_view;
     DataSetTableModel* m_model;
     QList<int> m_keys;
+    Guard m_guard;
     bool m_syncing = false;
     int m_suspended = 0;
 };

@@ -1,13 +1,22 @@
 #include "src/db/uihooks.h"
 
-#include "src/db/promptsuihooks.h"
+#include <QDebug>
 
 namespace varnelo::db {
 
 namespace {
 
+// Where nothing of the user interface was installed (tools, tests): the texts go to the log.
+class LogUiHooks : public UiHooks {
+public:
+    void showWait(const QString&) override {}
+    void hideWait() override {}
+    void information(const QString& text) override { qInfo().noquote() << text; }
+    void error(const QString& text) override { qWarning().noquote() << text; }
+};
+
 UiHooks& fallback() {
-    static PromptsUiHooks hooks;
+    static LogUiHooks hooks;
     return hooks;
 }
 

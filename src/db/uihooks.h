@@ -22,8 +22,8 @@ public:
     // An error box with an OK button.
     virtual void error(const QString& text) = 0;
 
-    // The hooks used by objects that have none of their own: what setCurrent installed, else the
-    // module's prompts and wait window (when the widget layer is in the build), else a logger.
+    // The hooks used by objects that have none of their own: what setCurrent installed (the
+    // module's start-up installs its prompts and wait window), else a logger.
     static UiHooks& current();
     // Installs hooks process-wide (nullptr restores the default). UI thread only.
     static void setCurrent(UiHooks* hooks);

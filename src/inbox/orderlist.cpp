@@ -98,6 +98,9 @@ OrderList::OrderList(TFormPrincipal& form)
     m_grade1->setDataSet(&form.Qry_Pedidos());
     m_grade4->setColumns(kCancelledColumns);
     m_grade4->setDataSet(&form.Qry_Excluir());
+    for (ui::DataGrid* grid : {m_grade1, m_grade4})
+        grid->setGuard(
+            [&form](QObject* sender, const std::function<void()>& handler) { form.guard(sender, handler); });
 
     connect(&form, &TFormPrincipal::refreshClicked, this,
             [this] { guarded([this] { RefreshCurrentTab(); }); });

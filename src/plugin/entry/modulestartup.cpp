@@ -9,6 +9,7 @@
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
+#include "src/plugin/entry/promptsuihooks.h"
 #include "src/plugin/hostsettings.h"
 #include "src/plugin/secretmasking.h"
 
@@ -82,7 +83,7 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"ColumnVisibility", [form] { form->applyOrderGridVisibility(); }},
         // The export filters of frxReport2: with the report engine.
         {"ReportExports", {}},
-        // Scheduled e-mail reports of group 1: with the integrations issue.
+        // Scheduled e-mail reports of group 1: with the integrations subsystem.
         {"EmailReports", {}},
         {"Show", [form] { form->showInHost(); }},
     };
@@ -114,6 +115,11 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
     ui::Prompts& out = prompts ? *prompts : ui::currentPrompts();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
+
+    // The query layer's wait window and boxes, unless a caller installed hooks of its own.
+    static PromptsUiHooks hooks;
+    if (!db::UiHooks::installedHooks())
+        db::UiHooks::setCurrent(&hooks);
 
     int number = 1;
     inbox::TFormPrincipal* form = nullptr;

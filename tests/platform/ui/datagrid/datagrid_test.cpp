@@ -1,7 +1,9 @@
 #include "platform/dataset/datasetlistener.h"
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
+#include "platform/core/error.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/scriptedprompts.h"
 #include "tests/platform/ui/uitestmain.h"
 
 #include <QAbstractItemModelTester>
@@ -129,6 +131,43 @@ TEST(DataGrid, CurrentRowIsTheCursorBothWays)
     const QModelIndexList rows = f.view.selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].row(), 4);
+}
+
+// A row under edit whose required field is empty: moving away fails in the post.
+TEST(DataGrid, AFailedPostReachesTheGuardAndTheViewStaysOnTheRow)
+{
+    Fixture f;
+    f.ds->fieldByName("PEDIDO")->setRequired(true);
+    f.view.show();
+    f.ds->setRecNo(2);
+    f.ds->edit();
+    f.ds->fieldByName("PEDIDO")->setNull();
+
+    QStringList caught;
+    QObject* caughtSender = nullptr;
+    f.grid->setGuard([&](QObject* sender, const std::function<void()>& handler) {
+        try {
+            handler();
+        } catch (const varnelo::Error& e) {
+            caught << e.message();
+            caughtSender = sender;
+        }
+    });
+    f.view.setCurrentIndex(f.grid->model().index(5, 0));
+    EXPECT_EQ(caught, QStringList({"Campo 'PEDIDO' deve ter um valor"}));
+    EXPECT_EQ(caughtSender, &f.view);
+    EXPECT_EQ(f.ds->recNo(), 2);
+    EXPECT_EQ(f.ds->state(), varnelo::dataset::TClientDataSet::State::Edit);
+    EXPECT_EQ(f.view.currentIndex().row(), 1);
+
+    // Without a guard the error is shown in a box, and still not lost.
+    f.grid->setGuard({});
+    varnelo::ui::ScriptedPrompts prompts;
+    varnelo::ui::ScopedPrompts scoped(prompts);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_EQ(prompts.errors(), QStringList({"Campo 'PEDIDO' deve ter um valor"}));
+    EXPECT_EQ(f.ds->recNo(), 2);
+    EXPECT_EQ(f.view.currentIndex().row(), 1);
 }
 
 TEST(DataGrid, StripesAndStylerColourCells)

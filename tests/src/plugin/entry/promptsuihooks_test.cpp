@@ -1,17 +1,23 @@
 // The query layer with the module's own hooks: the real wait window and the module's prompts
-// (scripted), on the offscreen platform.
+// (scripted), on the offscreen platform; and the start-up that installs them.
 
-#include "dbtestsupport.h"
 #include "platform/ui/scriptedprompts.h"
 #include "platform/ui/waitwindow.h"
 #include "src/db/gatewayerror.h"
+#include "src/db/scopeduihooks.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
+#include "src/inbox/tformprincipal.h"
+#include "src/plugin/entry/modulestartup.h"
+#include "src/plugin/entry/promptsuihooks.h"
+#include "tests/src/db/dbtestsupport.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 using namespace varnelo;
 using namespace varnelo::db;
+using varnelo::plugin::PromptsUiHooks;
 
 namespace {
 
@@ -19,7 +25,7 @@ namespace {
 // application would be torn down, and whatever the fonts loaded is left unreachable.
 QApplication& application() {
     static int argc = 1;
-    static char name[] = "db_tests";
+    static char name[] = "test_plugin_entry";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
     return *app;
@@ -38,15 +44,18 @@ TEST(ModuleHooks, WaitWindowDuringTheRequestAndClosedBeforeTheBox) {
     application();
     dbtest::LoopbackServer peer([&](httplib::Server& s) {
         s.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content("<html><head><title>Zav.Net</title></head><body><p align=center><strong><font face=Arial "
-                            "color=#990000 size=6>Falhou</font></strong></p></body></html>",
-                            "text/html");
+            res.set_content(
+                "<html><head><title>Zav.Net</title></head><body><p align=center><strong><font face=Arial "
+                "color=#990000 size=6>Falhou</font></strong></p></body></html>",
+                "text/html");
         });
     });
     ui::ScriptedPrompts prompts;
     bool waitOpenAtBox = true;
     prompts.setOnShown([&](const ui::ScriptedPrompts::Shown&) { waitOpenAtBox = waitWindowVisible(); });
     ui::ScopedPrompts scoped(prompts);
+    PromptsUiHooks hooks;
+    ScopedUiHooks installed(hooks);
 
     dbtest::SettingsFile ini;
     ini.write(QStringLiteral("WebServerActive=1\r\nWebServerShowWait=1\r\nURLBase=%1").arg(peer.url()));
@@ -62,4 +71,24 @@ TEST(ModuleHooks, WaitWindowDuringTheRequestAndClosedBeforeTheBox) {
     EXPECT_EQ(prompts.errors(), QStringList({"Falhou"}));
     EXPECT_FALSE(waitOpenAtBox);
     EXPECT_FALSE(waitWindowVisible());
+}
+
+TEST(ModuleHooks, TheStartUpInstallsThemAndKeepsHooksACallerInstalled) {
+    application();
+    ui::ScriptedPrompts prompts;
+    ui::ScopedPrompts scoped(prompts);
+    QTemporaryDir dir;
+    plugin::StartupArgs args;
+    args.databaseName = dir.filePath(QStringLiteral("nao/existe.fdb")); // the start-up stops at the connect
+    UiHooks::setCurrent(nullptr);                                       // as in a module just loaded
+    {
+        dbtest::RecordingHooks own;
+        ScopedUiHooks installed(own);
+        std::unique_ptr<inbox::TFormPrincipal> form(plugin::ModuleStartup::run(args, &prompts));
+        EXPECT_EQ(UiHooks::installedHooks(), &own);
+    }
+    EXPECT_EQ(UiHooks::installedHooks(), nullptr);
+    std::unique_ptr<inbox::TFormPrincipal> form(plugin::ModuleStartup::run(args, &prompts));
+    EXPECT_NE(dynamic_cast<PromptsUiHooks*>(UiHooks::installedHooks()), nullptr);
+    EXPECT_EQ(&UiHooks::current(), UiHooks::installedHooks());
 }

@@ -1,9 +1,9 @@
-#include "src/db/promptsuihooks.h"
+#include "src/plugin/entry/promptsuihooks.h"
 
 #include "platform/ui/prompts.h"
 #include "platform/ui/waitwindow.h"
 
-namespace varnelo::db {
+namespace varnelo::plugin {
 
 PromptsUiHooks::PromptsUiHooks() = default;
 PromptsUiHooks::~PromptsUiHooks() = default;
@@ -24,4 +24,4 @@ void PromptsUiHooks::error(const QString& text) {
     ui::currentPrompts().error(text);
 }
 
-} // namespace varnelo::db
+} // namespace varnelo::plugin

@@ -1,6 +1,6 @@
 #pragma once
-// The hooks of the running module: the wait window and the boxes of the module's prompts
-// (ui::currentPrompts()). Built only when the widget layer is part of the build.
+// The query layer's hooks in the running module: the wait window and the boxes of the module's
+// prompts (ui::currentPrompts()). The start-up installs them before it makes the main window.
 
 #include "src/db/uihooks.h"
 
@@ -10,9 +10,9 @@ namespace varnelo::ui {
 class WaitWindow;
 }
 
-namespace varnelo::db {
+namespace varnelo::plugin {
 
-class PromptsUiHooks : public UiHooks {
+class PromptsUiHooks : public db::UiHooks {
 public:
     PromptsUiHooks();
     ~PromptsUiHooks() override;
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<ui::WaitWindow> m_wait;
 };
 
-} // namespace varnelo::db
+} // namespace varnelo::plugin
