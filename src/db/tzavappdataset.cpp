@@ -152,6 +152,29 @@ QString writeValue(const TParam& p) {
     }
 }
 
+// The gateway takes the statement in code page 1252: a value it cannot carry exactly is refused, as
+// the direct connection refuses it, instead of reaching the database with "?" in its place.
+QString encodableValue(const TParam& p, const QString& sql) {
+    QString value = writeValue(p);
+    qsizetype inexact = 0;
+    text::CodePage::toWindows1252(value, &inexact);
+    if (inexact != 0)
+        throw Error(QStringLiteral(
+                        "Parâmetro :%1: o texto contém caracteres que não existem na página de código 1252")
+                        .arg(p.Name()),
+                    QStringLiteral("SubstituteParams"), sql);
+    return value;
+}
+
+void requireEncodableSql(const QString& sql) {
+    qsizetype inexact = 0;
+    text::CodePage::toWindows1252(sql, &inexact);
+    if (inexact != 0)
+        throw Error(
+            QStringLiteral("O comando SQL contém caracteres que não existem na página de código 1252."),
+            QStringLiteral("FetchFromGateway"), sql);
+}
+
 } // namespace
 
 TZavAppDataSet::TZavAppDataSet() : m_http(std::make_unique<net::HttpClient>()) {
@@ -241,7 +264,8 @@ QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
     while (lexer.next(token)) {
         const QStringView piece = token.text(s);
         const TParam* param = nullptr;
-        if (token.kind == firebird::SqlLexer::Kind::Parameter && (token.offset == 0 || boundary(s[token.offset - 1])) &&
+        if (token.kind == firebird::SqlLexer::Kind::Parameter &&
+            (token.offset == 0 || boundary(s[token.offset - 1])) &&
             (token.end() == n || boundary(s[token.end()]))) {
             const QStringView name = piece.mid(1);
             for (const auto& p : m_params)
@@ -251,7 +275,7 @@ QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
                 }
         }
         if (param)
-            out += writeValue(*param);
+            out += encodableValue(*param, sql);
         else
             out += piece;
     }
@@ -261,6 +285,7 @@ QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
 void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
     WaitGuard wait(uiHooks(), showWait);
     ApplyProxySettings();
+    requireEncodableSql(sql);
     const QString statement = SubstituteParams(sql);
     close();
     m_gatewayLoaded = false;
