@@ -25,8 +25,6 @@ struct NamedParameters {
     int indexOf(const QString& name) const;
 
     static NamedParameters parse(const QString& sql);
-    // End (one past the closing quote) of a q'...' literal starting at i, or -1 if none starts there.
-    static qsizetype alternativeLiteralEnd(QStringView text, qsizetype i);
 };
 
 } // namespace varnelo::firebird

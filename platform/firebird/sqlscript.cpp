@@ -2,7 +2,7 @@
 
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/databaseerror.h"
-#include "platform/firebird/namedparameters.h"
+#include "platform/firebird/sqllexer.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
@@ -15,22 +15,14 @@ namespace {
 // Index just past the comments and blanks at the start of text.
 qsizetype skipLeadingNoise(QStringView text)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        if (text[i].isSpace()) {
-            ++i;
-        } else if (text.mid(i).startsWith(QLatin1String("--"))) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
-        } else if (text.mid(i).startsWith(QLatin1String("/*"))) {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else {
-            break;
-        }
+    SqlLexer lexer(text);
+    SqlLexer::Token token;
+    while (lexer.next(token)) {
+        if (token.kind != SqlLexer::Kind::Space && token.kind != SqlLexer::Kind::LineComment &&
+            token.kind != SqlLexer::Kind::BlockComment)
+            return token.offset;
     }
-    return i;
+    return text.size();
 }
 
 QString withoutLeadingNoise(const QString& text)
@@ -48,7 +40,6 @@ std::vector<SqlScript::Item> SqlScript::split(const QString& script)
     QString terminator = QStringLiteral(";");
     const qsizetype n = script.size();
     qsizetype start = 0;
-    qsizetype i = 0;
     auto lineAt = [&](qsizetype pos) { return int(QStringView(script).left(pos).count(QLatin1Char('\n'))) + 1; };
     auto finish = [&](qsizetype end) {
         const QString raw = script.mid(start, end - start);
@@ -67,37 +58,14 @@ std::vector<SqlScript::Item> SqlScript::split(const QString& script)
             }
         }
     };
-    while (i < n) {
-        const QChar c = script[i];
-        if (const qsizetype qEnd = NamedParameters::alternativeLiteralEnd(script, i); qEnd >= 0) {
-            i = qEnd;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            ++i;
-            while (i < n) {
-                if (script[i] == c) {
-                    if (i + 1 < n && script[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-        } else if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = script.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? n : end + 1;
-        } else if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = script.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (QStringView(script).mid(i).startsWith(terminator)) {
-            const qsizetype length = terminator.size(); // finish() may change the terminator
-            finish(i);
-            i += length;
-            start = i;
-        } else {
-            ++i;
-        }
+    SqlLexer lexer(script, terminator);
+    SqlLexer::Token token;
+    while (lexer.next(token)) {
+        if (token.kind != SqlLexer::Kind::Terminator)
+            continue;
+        finish(token.offset);
+        lexer.setTerminator(terminator);
+        start = token.end();
     }
     finish(n);
     return items;

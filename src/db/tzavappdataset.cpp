@@ -1,6 +1,7 @@
 #include "src/db/tzavappdataset.h"
 
 #include "platform/dataset/packeterror.h"
+#include "platform/firebird/sqllexer.h"
 #include "platform/net/neterror.h"
 #include "platform/text/codepage.h"
 #include "platform/text/dateformat.h"
@@ -34,10 +35,6 @@ bool boundary(QChar c) {
     default:
         return false;
     }
-}
-
-bool nameChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
 // A data packet (which could hold any text in its rows) is never taken for the error page.
@@ -155,6 +152,29 @@ QString writeValue(const TParam& p) {
     }
 }
 
+// The gateway takes the statement in code page 1252: a value it cannot carry exactly is refused, as
+// the direct connection refuses it, instead of reaching the database with "?" in its place.
+QString encodableValue(const TParam& p, const QString& sql) {
+    QString value = writeValue(p);
+    qsizetype inexact = 0;
+    text::CodePage::toWindows1252(value, &inexact);
+    if (inexact != 0)
+        throw Error(QStringLiteral(
+                        "Parâmetro :%1: o texto contém caracteres que não existem na página de código 1252")
+                        .arg(p.Name()),
+                    QStringLiteral("SubstituteParams"), sql);
+    return value;
+}
+
+void requireEncodableSql(const QString& sql) {
+    qsizetype inexact = 0;
+    text::CodePage::toWindows1252(sql, &inexact);
+    if (inexact != 0)
+        throw Error(
+            QStringLiteral("O comando SQL contém caracteres que não existem na página de código 1252."),
+            QStringLiteral("FetchFromGateway"), sql);
+}
+
 } // namespace
 
 TZavAppDataSet::TZavAppDataSet() : m_http(std::make_unique<net::HttpClient>()) {
@@ -235,53 +255,29 @@ QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
 
     // One pass over the text: substituted values are never scanned again, and quoted text and
     // comments are copied as they stand, so a value can never turn into a parameter or into SQL.
+    // Line ends are blanks by now: a "--" comment runs to the end of the text.
     QString out;
     out.reserve(s.size() + 64);
     const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype j = s.indexOf(c, i + 1);
-            j = j < 0 ? n : j + 1;
-            out += QStringView(s).mid(i, j - i);
-            i = j;
-            continue;
+    firebird::SqlLexer lexer(s);
+    firebird::SqlLexer::Token token;
+    while (lexer.next(token)) {
+        const QStringView piece = token.text(s);
+        const TParam* param = nullptr;
+        if (token.kind == firebird::SqlLexer::Kind::Parameter &&
+            (token.offset == 0 || boundary(s[token.offset - 1])) &&
+            (token.end() == n || boundary(s[token.end()]))) {
+            const QStringView name = piece.mid(1);
+            for (const auto& p : m_params)
+                if (QStringView(p->Name()).compare(name, Qt::CaseInsensitive) == 0) {
+                    param = p.get();
+                    break;
+                }
         }
-        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            // Line ends are blanks by now: the comment runs to the end of the text.
-            out += QStringView(s).mid(i);
-            break;
-        }
-        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            qsizetype j = s.indexOf(QStringLiteral("*/"), i + 2);
-            j = j < 0 ? n : j + 2;
-            out += QStringView(s).mid(i, j - i);
-            i = j;
-            continue;
-        }
-        if (c == u':' && (i == 0 || boundary(s[i - 1])) && i + 1 < n && nameChar(s[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && nameChar(s[j]))
-                ++j;
-            const TParam* param = nullptr;
-            if (j == n || boundary(s[j])) {
-                const QStringView name = QStringView(s).mid(i + 1, j - i - 1);
-                for (const auto& p : m_params)
-                    if (QStringView(p->Name()).compare(name, Qt::CaseInsensitive) == 0) {
-                        param = p.get();
-                        break;
-                    }
-            }
-            if (param)
-                out += writeValue(*param);
-            else
-                out += QStringView(s).mid(i, j - i);
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
+        if (param)
+            out += encodableValue(*param, sql);
+        else
+            out += piece;
     }
     return out;
 }
@@ -289,6 +285,7 @@ QString TZavAppDataSet::SubstituteParams(const QString& sql) const {
 void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
     WaitGuard wait(uiHooks(), showWait);
     ApplyProxySettings();
+    requireEncodableSql(sql);
     const QString statement = SubstituteParams(sql);
     close();
     m_gatewayLoaded = false;

@@ -93,7 +93,8 @@ public:
     //  - a plain answer that is no data packet: the error box shows the load failure, two carriage
     //    returns and the page's error text; GatewayError is thrown;
     //  - a compressed answer that does not inflate or holds no data packet: GatewayError (no box);
-    //  - unreachable gateway, time-out, an HTTP status other than 2xx: net::NetError/GatewayError.
+    //  - unreachable gateway, time-out, an HTTP status other than 2xx: net::NetError/GatewayError;
+    //  - a statement or value holding a character code page 1252 lacks: varnelo::Error, nothing sent.
     // The wait window is always closed before any box is shown or any error leaves.
     void FetchFromGateway(const QString& sql, bool showWait);
 
@@ -102,7 +103,7 @@ public:
     // by its parameter's value written by its data type (integers plain; float/currency with four
     // decimals and "."; dates 'mm/dd/yyyy'; times in the regional long time format, quoted; other
     // values quoted with inner quotes doubled; null values as NULL). Throws varnelo::Error when a
-    // value cannot be written as its type.
+    // value cannot be written as its type or holds a character code page 1252 lacks.
     QString SubstituteParams(const QString& sql) const;
 
     // The text between the gateway error page's message markers (HTML entities decoded); empty

@@ -1,7 +1,8 @@
 #pragma once
 // Finding the clauses of the outer statement in SQL text: a keyword counts only outside quoted
 // text and comments and outside parentheses, so the WHERE and ORDER BY of a sub-select in the
-// column list are never taken for the statement's own.
+// column list are never taken for the statement's own. A keyword starts a word: the WHERE of
+// "SOMEWHERE" is no clause.
 
 #include <QString>
 

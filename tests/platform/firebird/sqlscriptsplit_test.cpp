@@ -44,4 +44,22 @@ TEST(SqlScriptSplit, MultiCharacterTerminatorAndLastStatementWithoutTerminator)
               QStringList({QStringLiteral("execute block as begin end"), QStringLiteral("commit")}));
 }
 
+TEST(SqlScriptSplit, UnterminatedQuoteOrCommentRunsToTheEnd)
+{
+    // Nothing after an opening quote or comment is taken for a terminator: the rest is one statement.
+    const QString script = QStringLiteral("select 1 from t;\ninsert into t values ('a;\nselect 2 from t;\n");
+    const auto items = SqlScript::split(script);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].sql, QStringLiteral("insert into t values ('a;\nselect 2 from t;"));
+    // A comment alone is no statement.
+    EXPECT_EQ(SqlScript::statements(QStringLiteral("a; /* b; c")), QStringList({QStringLiteral("a")}));
+}
+
+TEST(SqlScriptSplit, AlternativeLiteralHoldsTheTerminator)
+{
+    EXPECT_EQ(SqlScript::statements(QStringLiteral("insert into t values (q'{it's; ok}'); select 1 from t")),
+              QStringList({QStringLiteral("insert into t values (q'{it's; ok}')"),
+                           QStringLiteral("select 1 from t")}));
+}
+
 } // namespace

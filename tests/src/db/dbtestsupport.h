@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace dbtest {
 
@@ -115,6 +116,38 @@ struct Server {
 };
 
 using varnelo::test::LoopbackServer;
+
+// Characters code page 1252 lacks, each inside a name; both modes must refuse them, with the same
+// message, rather than let the database see "?" in their place.
+struct LackingCharacter {
+    const char* name;
+    QString text;
+};
+
+inline std::vector<LackingCharacter> lackingCharacters() {
+    return {{"modifierApostrophe", QStringLiteral("D") + QChar(0x02BC) + QStringLiteral("ÁVILA")},
+            {"fullwidthApostrophe", QStringLiteral("D") + QChar(0xFF07) + QStringLiteral("ÁVILA")},
+            {"greekQuestionMark", QStringLiteral("AÇÃO") + QChar(0x037E)},
+            {"loneSurrogate", QStringLiteral("AÇÃO") + QChar(0xD800)}};
+}
+
+inline QString lackingParameterMessage(const QString& name) {
+    return QStringLiteral("Parâmetro :%1: o texto contém caracteres que não existem na página de código 1252")
+        .arg(name);
+}
+
+inline const QString lackingSqlMessage =
+    QStringLiteral("O comando SQL contém caracteres que não existem na página de código 1252.");
+
+// Runs `run` and expects a varnelo::Error carrying exactly `message`.
+inline void expectRefused(const std::function<void()>& run, const QString& message) {
+    try {
+        run();
+        ADD_FAILURE() << "not refused; expected: " << message.toStdString();
+    } catch (const varnelo::Error& e) {
+        EXPECT_EQ(e.message().toStdString(), message.toStdString());
+    }
+}
 
 inline std::string str(const QByteArray& b) {
     return std::string(b.constData(), std::size_t(b.size()));

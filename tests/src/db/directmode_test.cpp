@@ -86,6 +86,27 @@ TEST_F(DirectMode, WriteThenReadWithBoundParameters) {
     EXPECT_TRUE(hooks.events.isEmpty());
 }
 
+TEST_F(DirectMode, CharactersTheCodePageLacksAreRefused) {
+    for (const dbtest::LackingCharacter& c : dbtest::lackingCharacters()) {
+        SCOPED_TRACE(c.name);
+        TInfoIBTransaction tr(&db);
+        TInfoIBQuery q(&db, &tr);
+        tr.setActive(false);
+        tr.StartWork();
+        q.setSQL("insert into pedidos (pedido, nome) values (:xp, :xn)");
+        q.ParamByName("xp").setAsInteger(9);
+        q.ParamByName("xn").setAsString(c.text);
+        dbtest::expectRefused([&] { q.ExecSQL(); }, dbtest::lackingParameterMessage("xn"));
+        tr.setActive(false);
+        q.setSQL("select pedido from pedidos where nome = :xn");
+        q.ParamByName("xn").setAsString(c.text);
+        dbtest::expectRefused([&] { q.OpenSQL(); }, dbtest::lackingParameterMessage("xn"));
+        q.setSQL("select pedido from pedidos where nome = '" + c.text + "'");
+        dbtest::expectRefused([&] { q.OpenSQL(); }, dbtest::lackingSqlMessage);
+    }
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(DirectMode, InterruptedWriteSequenceLeavesNothingCommitted) {
     TInfoIBTransaction tr(&db);
     TInfoIBQuery q(&db, &tr);

@@ -120,6 +120,39 @@ TEST_F(MultiTier, EachWriteIsCommittedOnItsOwn) {
     t.commit();
 }
 
+TEST_F(MultiTier, CharactersTheCodePageLacksAreRefusedBeforeSending) {
+    db.open();
+    const auto requests = [this] {
+        std::lock_guard lock(logMutex);
+        return log.size();
+    };
+    const std::size_t before = requests();
+    for (const dbtest::LackingCharacter& c : dbtest::lackingCharacters()) {
+        SCOPED_TRACE(c.name);
+        TInfoIBTransaction tr(&db);
+        TInfoIBQuery q(&db, &tr);
+        tr.setActive(false);
+        tr.StartWork();
+        q.setSQL("insert into pedidos (pedido, nome) values (:xp, :xn)");
+        q.ParamByName("xp").setAsInteger(9);
+        q.ParamByName("xn").setAsString(c.text);
+        dbtest::expectRefused([&] { q.ExecSQL(); }, dbtest::lackingParameterMessage("xn"));
+        tr.setActive(false);
+        q.setSQL("select pedido from pedidos where nome = :xn");
+        q.ParamByName("xn").setAsString(c.text);
+        dbtest::expectRefused([&] { q.OpenSQL(); }, dbtest::lackingParameterMessage("xn"));
+        q.setSQL("select pedido from pedidos where nome = '" + c.text + "'");
+        dbtest::expectRefused([&] { q.OpenSQL(); }, dbtest::lackingSqlMessage);
+    }
+    EXPECT_EQ(requests(), before);
+    EXPECT_TRUE(hooks.errors().isEmpty());
+
+    TInfoIBQuery q(&db);
+    q.setSQL("select count(*) as n from pedidos");
+    q.OpenSQL();
+    EXPECT_EQ(q.fieldByName("N")->asInteger(), 2);
+}
+
 TEST_F(MultiTier, ServerErrorsComeBackAsTheErrorPage) {
     db.open();
     TInfoIBQuery q(&db);

@@ -1,5 +1,7 @@
 #include "src/db/tinfoibquery.h"
 
+#include "dbtestsupport.h"
+
 #include "platform/core/error.h"
 
 #include "platform/text/regionalsettings.h"
@@ -66,6 +68,12 @@ TEST(SubstituteParams, WritesEachTypeAsTheGatewayExpects) {
          "where a=b||:x"},
         {"inside quotes stays", "where a = ':x ' and b = :x", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
          "where a = ':x ' and b = 5"},
+        {"inside a q-literal with a quote stays", "select q'{it's :x }' from t where a = :x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "select q'{it's :x }' from t where a = 5"},
+        {"inside a block comment stays", "select /* :x */ a from t where b = :x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "select /* :x */ a from t where b = 5"},
+        {"line comment runs to the end once lines are joined", "select a -- :x\nfrom t where b = :x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "select a -- :x from t where b = :x"},
     };
     for (const Case& c : cases) {
         TInfoIBQuery q;
@@ -105,6 +113,21 @@ TEST(SubstituteParams, ValuesThatDoNotFitTheirTypeAreRefused) {
     q.ParamByName("a").setDataType(dataset::ftFloat);
     q.ParamByName("a").setValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_THROW(q.SubstituteParams(q.SQL()), Error);
+}
+
+TEST(SubstituteParams, CharactersTheCodePageLacksAreRefused) {
+    for (const dbtest::LackingCharacter& c : dbtest::lackingCharacters()) {
+        SCOPED_TRACE(c.name);
+        TInfoIBQuery q;
+        q.setSQL("where a = :XNOME");
+        q.ParamByName("XNOME").setAsString(c.text);
+        dbtest::expectRefused([&] { q.SubstituteParams(q.SQL()); }, dbtest::lackingParameterMessage("XNOME"));
+    }
+    // What the page has, accents and the euro sign included, goes through.
+    TInfoIBQuery q;
+    q.setSQL("where a = :x");
+    q.ParamByName("x").setAsString(QStringLiteral("AÇÃO € Š"));
+    EXPECT_EQ(q.SubstituteParams(q.SQL()), QStringLiteral("where a = 'AÇÃO € Š'"));
 }
 
 TEST(QueryParameters, ListFollowsTheStatement) {
