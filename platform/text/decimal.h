@@ -22,7 +22,6 @@
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
-
 #include <compare>
 #include <optional>
 
@@ -59,10 +58,11 @@ public:
     static Decimal parse(QStringView text, QChar decimalSeparator = u'.');
     // Reads a number typed in the local form: blanks around it, a sign, thousands separators
     // between groups of three, the regional decimal separator ("1.234,56", "1234,56", "-0,5").
-    static Decimal parseLocal(QStringView text, const RegionalSettings& settings = RegionalSettings::current());
+    static Decimal parseLocal(QStringView text,
+                              const RegionalSettings& settings = RegionalSettings::current());
     static std::optional<Decimal> tryParse(QStringView text, QChar decimalSeparator = u'.');
-    static std::optional<Decimal> tryParseLocal(QStringView text,
-                                                const RegionalSettings& settings = RegionalSettings::current());
+    static std::optional<Decimal>
+    tryParseLocal(QStringView text, const RegionalSettings& settings = RegionalSettings::current());
 
     int scale() const { return m_scale; }
     bool isZero() const { return m_high == 0 && m_low == 0; }
@@ -80,7 +80,9 @@ public:
     Decimal& operator*=(const Decimal& other) { return *this = *this * other; }
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+        return compare(a, b) <=> 0;
+    }
     // Negative, zero or positive as a is below, equal to or above b.
     static int compare(const Decimal& a, const Decimal& b);
 
