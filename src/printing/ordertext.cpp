@@ -357,8 +357,9 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     QByteArray boxes[6];
     for (int k = 0; k < 6; ++k)
         boxes[k] = text::CodePage::toDos437(boxText[k]);
+    // The boxes at normal pitch: set once, each right-hand text sets it back after itself.
+    p.normal();
     for (int k = 0; k < 6; ++k) {
-        p.normal();
         p.say(u + k, 1, boxes[k]);
         if (!right[k].isEmpty()) {
             p.condensed();

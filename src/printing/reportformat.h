@@ -20,8 +20,9 @@ inline QString fixed2In(double value, int width) { return rightIn(text::formatFi
 inline bool isBicycleFamily(const QString& filo) { return filo == u"B" || filo == u"K"; }
 inline bool isMotorcycleFamily(const QString& filo) { return filo == u"M" || filo == u"O"; }
 
-// The marker of a tax-included order in its observations; the order list looks for it in upper
-// case, so the letter case is ignored here too.
+// The marker of a tax-included order in its observations. Letter case is ignored on purpose: the
+// order list's "I.E." filter compares the upper-cased observations with the upper-cased marker, so
+// an order that filter shows as tax-included prints " - IMPOSTO PAGO", and no other does.
 inline bool taxIncluded(const QString& obs) { return obs.contains(u"PS: Imposto Incluso", Qt::CaseInsensitive); }
 inline QString paymentLine(const QString& pgto, const QString& obs)
 {

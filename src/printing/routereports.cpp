@@ -149,9 +149,8 @@ void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>&
         p.close();
         commissionContinuation(p, ++page);
     }
-    p.normalRule(55);
+    p.normalRule(55);  // leaves condensed pitch for the totals
     p.bold(true);
-    p.condensed();
     static constexpr int sumCol[4] = {40, 55, 70, 85};
     const std::array<double, 4>* sums[3] = {&report.V, &report.C, &report.A};
     const QString labels[3] = {QStringLiteral("TOTAL DE PEDIDOS   -->"), QStringLiteral("TOTAL DE COMISSOES -->"),

@@ -103,6 +103,7 @@ OrderTextArgs loadingArgs()
 void loadingHeader(Sheet& s, const char* title, const char* page, const char* delivery)
 {
     s.page()
+        .normal()
         .at(0, 67, "CARREGAMENTO")
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 26, title)
@@ -356,6 +357,7 @@ TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
 
     Sheet s;
     s.page()
+        .normal()
         .at(0, 69, "CONFERENCIA")
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 27, "PEDIDO POR CLIENTE/VENDEDOR")
