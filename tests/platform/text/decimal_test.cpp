@@ -33,6 +33,9 @@ struct ProductCase {
     const char* halfUp;
 };
 
+// Stable test names: a case prints as its name.
+void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+
 class DecimalProduct : public ::testing::TestWithParam<ProductCase> {};
 
 TEST_P(DecimalProduct, IsExactAndRoundsByTheRule) {
@@ -70,6 +73,8 @@ struct DivisionCase {
     const char* expected;
 };
 
+void PrintTo(const DivisionCase& c, std::ostream* os) { *os << c.name; }
+
 class DecimalDivision : public ::testing::TestWithParam<DivisionCase> {};
 
 TEST_P(DecimalDivision, RoundsTheQuotient) {
@@ -103,6 +108,8 @@ struct ParseCase {
     bool local;           // Brazilian form through parseLocal, else parse with "."
     const char* expected; // nullptr: refused
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class DecimalParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -237,6 +244,8 @@ struct FormatCase {
     const char* value;
     const char16_t* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class DecimalFormat : public ::testing::TestWithParam<FormatCase> {};
 

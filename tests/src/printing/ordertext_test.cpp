@@ -512,6 +512,8 @@ struct CatPriceCase {
     const char* total7;  // at column 112
 };
 
+void PrintTo(const CatPriceCase& c, std::ostream* os) { *os << c.name; }
+
 class LoadingCopyCatPrice : public ReportTest, public ::testing::WithParamInterface<CatPriceCase> {};
 
 TEST_P(LoadingCopyCatPrice, RoundsTheExactProduct)
