@@ -11,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,16 +19,15 @@ using namespace varnelo::printing;
 
 namespace {
 
-void exec(db::TInfoIBDatabase& conn, db::TInfoIBTransaction& tr, const QString& sql)
-{
+void exec(db::TInfoIBDatabase& conn, db::TInfoIBTransaction& tr, const QString& sql) {
     db::TInfoIBQuery q(&conn, &tr);
     q.setSQL(sql);
     q.ExecSQL();
 }
 
 // The former form: "m.pedido <> :XEXCECAOi" for every number, each bound by name.
-qsizetype conditionPerNumber(db::TInfoIBDatabase& conn, db::TInfoIBTransaction& tr, const std::vector<int>& numbers)
-{
+qsizetype conditionPerNumber(db::TInfoIBDatabase& conn, db::TInfoIBTransaction& tr,
+                             const std::vector<int>& numbers) {
     QString sql = QStringLiteral("select m.pedido from pedidos_mestre m where m.cod_vendedor = :XVENDEDOR");
     for (size_t i = 0; i < numbers.size(); ++i)
         sql += QStringLiteral(" and m.pedido <> :XEXCECAO%1").arg(i);
@@ -47,18 +45,16 @@ qsizetype conditionPerNumber(db::TInfoIBDatabase& conn, db::TInfoIBTransaction& 
     return rows;
 }
 
-std::vector<int> exceptions(int count)
-{
+std::vector<int> exceptions(int count) {
     std::vector<int> v;
     for (int i = 0; i < count; ++i)
-        v.push_back(1000000 + i * 2);  // every other one matches an order of the bench
+        v.push_back(1000000 + i * 2); // every other one matches an order of the bench
     return v;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int orders = argc > 1 ? std::atoi(argv[1]) : 400;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.fdb"));
@@ -83,8 +79,9 @@ int main(int argc, char** argv)
                                 "'2026-12-10', 'B%1', 7)")
                      .arg(n));
             exec(conn, tr,
-                 QStringLiteral("insert into pedidos_produtos (cod_pedido, sequencia, codigo, nome, tipo_pagamento, "
-                                "quantidade, valor_unitario, valor_original) values (%1, 1, 1, 'PNEU', '1', 1, 1, 1)")
+                 QStringLiteral(
+                     "insert into pedidos_produtos (cod_pedido, sequencia, codigo, nome, tipo_pagamento, "
+                     "quantidade, valor_unitario, valor_original) values (%1, 1, 1, 'PNEU', '1', 1, 1, 1)")
                      .arg(n));
         }
         tr.CommitWork();
@@ -101,14 +98,15 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         const size_t rows = LoadCommissionRows(conn, tr, s).size();
-        std::printf("applied to the rows    %6d exceptions  %9.1f ms  %5zu rows\n", count, t.nsecsElapsed() / 1e6, rows);
+        std::printf("applied to the rows    %6d exceptions  %9.1f ms  %5zu rows\n", count,
+                    t.nsecsElapsed() / 1e6, rows);
     }
     for (int count : {1000, 2000, 4000}) {
         QElapsedTimer t;
         t.start();
         const qsizetype rows = conditionPerNumber(conn, tr, exceptions(count));
-        std::printf("one condition each     %6d exceptions  %9.1f ms  %5lld rows\n", count, t.nsecsElapsed() / 1e6,
-                    static_cast<long long>(rows));
+        std::printf("one condition each     %6d exceptions  %9.1f ms  %5lld rows\n", count,
+                    t.nsecsElapsed() / 1e6, static_cast<long long>(rows));
     }
     return 0;
 }

@@ -34,7 +34,9 @@ struct ProductCase {
 };
 
 // Stable test names: a case prints as its name.
-void PrintTo(const ProductCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProductCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecimalProduct : public ::testing::TestWithParam<ProductCase> {};
 
@@ -73,7 +75,9 @@ struct DivisionCase {
     const char* expected;
 };
 
-void PrintTo(const DivisionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DivisionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecimalDivision : public ::testing::TestWithParam<DivisionCase> {};
 
@@ -109,7 +113,9 @@ struct ParseCase {
     const char* expected; // nullptr: refused
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecimalParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -245,7 +251,9 @@ struct FormatCase {
     const char16_t* expected;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecimalFormat : public ::testing::TestWithParam<FormatCase> {};
 
