@@ -248,7 +248,11 @@ public:
         const int drop = fractionDigits - scale; // digits to drop (> 0) or zeros to append (< 0)
         const int keep = drop > 0 ? count - drop : count;
         Magnitude m;
-        for (int i = 0; i < keep; ++i)
+        int i = 0;
+        // Up to 19 digits fit one word; a double's shortest form always does.
+        for (; i < keep && i < 19; ++i)
+            m.low = m.low * 10 + quint64(digits[i] - '0');
+        for (; i < keep; ++i)
             if (!multiply(m, {0, 10}, m) || !add(m, {0, quint64(digits[i] - '0')}, m))
                 return false;
         if (drop < 0 && !scaleUp(m, -drop, m))
@@ -259,8 +263,8 @@ public:
             const int first = keep;
             const char lead = first >= 0 ? digits[first] : '0';
             bool rest = false;
-            for (int i = std::max(first + 1, 0); i < count && !rest; ++i)
-                rest = digits[i] != '0';
+            for (int k = std::max(first + 1, 0); k < count && !rest; ++k)
+                rest = digits[k] != '0';
             const bool up =
                 lead > '5' || (lead == '5' && (rest || rounding == Rounding::HalfUp || m.isOdd()));
             if (up && !add(m, {0, 1}, m))
