@@ -454,6 +454,23 @@ QList<PacketProperty> readDatasetProperties(Input& in, ChangeLog& changes) {
     return props;
 }
 
+// Width of the length prefix before a variable value; 0 for a fixed one.
+inline int prefixWidth(Kind kind) {
+    switch (kind) {
+    case Kind::Var1:
+    case Kind::Wide1:
+        return 1;
+    case Kind::Var2:
+    case Kind::Wide2:
+        return 2;
+    case Kind::Var4:
+    case Kind::Wide4:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 struct RowReader {
     const char* base;
     std::size_t end;
@@ -468,7 +485,176 @@ struct RowReader {
 
     // One row: status byte, null bitmap, then each value present; returns the status.
     std::uint8_t readRow(std::uint32_t r, std::size_t bitmapBytes);
+    bool copyFromPrevious(std::uint32_t r, std::size_t c, std::size_t recStart);
+    void readVariable(std::uint32_t r, std::size_t c, int prefix, std::size_t recStart);
+    void readFixed(std::uint32_t r, std::size_t c, std::size_t recStart);
+    void markNull(std::size_t recStart, std::size_t c) {
+        auto& nb = reinterpret_cast<std::uint8_t&>(st.arena.data()[recStart + (c >> 3)]);
+        nb = std::uint8_t(nb | (1u << (c & 7)));
+    }
 };
+
+// A flag-2 slot: the value the replaced version holds, copied; false when it holds none.
+bool RowReader::copyFromPrevious(std::uint32_t r, std::size_t c, std::size_t recStart) {
+    const Column& col = cols[c];
+    auto it = changes.previousOf.find(r + 1);
+    if (it == changes.previousOf.end() || it->second < 1 || it->second > r) {
+        return false;
+    }
+    std::size_t prevRow = it->second - 1;
+    std::size_t prevOff = st.offsets[prevRow];
+    CellView pv{st.arena.data() + prevOff, st.arena.data() + prevOff};
+    if (pv.isNull(int(c))) {
+        return false;
+    }
+    if (col.slot.variable) {
+        std::uint32_t len;
+        const char* src = pv.bytes(col.slot, len);
+        std::size_t srcOff = std::size_t(src - st.arena.data());
+        std::size_t at = st.arena.grow(len);
+        if (len) {
+            std::memcpy(st.arena.data() + at, st.arena.data() + srcOff, len);
+        }
+        auto o = std::uint32_t(at - recStart);
+        std::memcpy(st.arena.data() + recStart + col.slot.offset, &o, 4);
+        std::memcpy(st.arena.data() + recStart + col.slot.offset + 4, &len, 4);
+    } else {
+        std::memcpy(st.arena.data() + recStart + col.slot.offset, st.arena.data() + prevOff + col.slot.offset,
+                    std::size_t(col.slot.width));
+    }
+    return true;
+}
+
+// A value behind a length prefix of 1, 2 or 4 bytes, copied into the arena.
+void RowReader::readVariable(std::uint32_t r, std::size_t c, int prefix, std::size_t recStart) {
+    const Column& col = cols[c];
+    std::uint64_t len = 0;
+    if (end - pos < std::size_t(prefix)) {
+        fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
+    }
+    const auto* q = reinterpret_cast<const std::uint8_t*>(base + pos);
+    len = prefix == 1 ? q[0] : (prefix == 2 ? std::uint64_t(q[0] | (q[1] << 8)) : std::uint64_t(le<std::uint32_t>(base + pos)));
+    pos += std::size_t(prefix);
+    if (prefix == 4 && (len & 0x80000000u)) {
+        // Blob not included in the packet: no bytes follow; it reads as null.
+        markNull(recStart, c);
+        return;
+    }
+    if (len > end - pos) {
+        fail(QStringLiteral("linha %1, campo %2: valor de %3 bytes além do fim do pacote").arg(r + 1).arg(c + 1).arg(len));
+    }
+    bool wide = col.kind == Kind::Wide1 || col.kind == Kind::Wide2 || col.kind == Kind::Wide4;
+    if (wide && (len & 1)) {
+        fail(QStringLiteral("linha %1, campo %2: texto UTF-16 com número ímpar de bytes").arg(r + 1).arg(c + 1));
+    }
+    std::size_t at = st.arena.grow(std::size_t(len));
+    if (len) {
+        std::memcpy(st.arena.data() + at, base + pos, std::size_t(len));
+    }
+    pos += std::size_t(len);
+    char* slot = st.arena.data() + recStart + col.slot.offset;
+    auto o = std::uint32_t(at - recStart);
+    auto l = std::uint32_t(len);
+    std::memcpy(slot, &o, 4);
+    std::memcpy(slot + 4, &l, 4);
+}
+
+// A value of fixed width, converted to its slot.
+void RowReader::readFixed(std::uint32_t r, std::size_t c, std::size_t recStart) {
+    const Column& col = cols[c];
+    char* slot = st.arena.data() + recStart + col.slot.offset;
+    if (end - pos < std::size_t(col.width)) {
+        fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
+    }
+    const char* v = base + pos;
+    pos += std::size_t(col.width);
+    switch (col.kind) {
+    case Kind::Int1:
+    case Kind::UInt1:
+        slot[0] = v[0];
+        break;
+    case Kind::Int2:
+    case Kind::UInt2:
+        std::memcpy(slot, v, 2);
+        break;
+    case Kind::Int4:
+    case Kind::UInt4:
+    case Kind::Date:
+    case Kind::Time:
+        std::memcpy(slot, v, 4);
+        break;
+    case Kind::Int8:
+    case Kind::Float8:
+    case Kind::Timestamp:
+        std::memcpy(slot, v, 8);
+        break;
+    case Kind::UInt8: {
+        auto x = le<std::uint64_t>(v);
+        if (x > std::uint64_t(INT64_MAX)) {
+            fail(QStringLiteral("linha %1, campo %2: inteiro sem sinal grande demais").arg(r + 1).arg(c + 1));
+        }
+        std::memcpy(slot, &x, 8);
+        break;
+    }
+    case Kind::Bool: {
+        bool any = false;
+        for (int k = 0; k < col.width; ++k) {
+            any = any || v[k] != 0;
+        }
+        slot[0] = any ? 1 : 0;
+        break;
+    }
+    case Kind::Float10: {
+        double d = extendedToDouble(reinterpret_cast<const unsigned char*>(v));
+        std::memcpy(slot, &d, 8);
+        break;
+    }
+    case Kind::Bcd: {
+        std::int64_t u;
+        if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u) || u >= col.limit || u <= -col.limit) {
+            fail(QStringLiteral("linha %1, campo %2: valor decimal inválido, com mais casas ou mais dígitos que o campo").arg(r + 1).arg(c + 1));
+        }
+        std::memcpy(slot, &u, 8);
+        break;
+    }
+    case Kind::DateTime16: {
+        auto year = le<std::int16_t>(v);
+        auto month = le<std::uint16_t>(v + 2);
+        auto day = le<std::uint16_t>(v + 4);
+        auto hour = le<std::uint16_t>(v + 6);
+        auto minute = le<std::uint16_t>(v + 8);
+        auto second = le<std::uint16_t>(v + 10);
+        auto fraction = le<std::uint32_t>(v + 12);
+        QDate d(year, month, day);
+        if (!d.isValid() || hour > 23 || minute > 59 || second > 59 || fraction > 999) {
+            fail(QStringLiteral("linha %1, campo %2: data e hora inválida").arg(r + 1).arg(c + 1));
+        }
+        double stamp = convert::stampFrom(convert::dayFromDate(d), std::int32_t(((hour * 60 + minute) * 60 + second) * 1000 + fraction));
+        std::memcpy(slot, &stamp, 8);
+        break;
+    }
+    case Kind::FixedZ:
+    case Kind::FixedBytes: {
+        std::size_t n = std::size_t(col.width);
+        if (col.kind == Kind::FixedZ) {
+            const void* z = std::memchr(v, 0, n);
+            if (z) {
+                n = std::size_t(static_cast<const char*>(z) - v);
+            }
+        }
+        std::size_t at = st.arena.grow(n);
+        std::memcpy(st.arena.data() + at, v, n);
+        slot = st.arena.data() + recStart + col.slot.offset;
+        auto o = std::uint32_t(at - recStart);
+        auto l = std::uint32_t(n);
+        std::memcpy(slot, &o, 4);
+        std::memcpy(slot + 4, &l, 4);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 std::uint8_t RowReader::readRow(std::uint32_t r, std::size_t bitmapBytes) {
     const int fixedSize = st.fixedSize;
@@ -486,186 +672,21 @@ std::uint8_t RowReader::readRow(std::uint32_t r, std::size_t bitmapBytes) {
         std::memset(rec + nullBytes, 0, std::size_t(fixedSize - nullBytes));
     }
     for (std::size_t c = 0; c < cols.size(); ++c) {
-        const Column& col = cols[c];
         int bits = (bitmap[c >> 2] >> ((c & 3) * 2)) & 3;
         if (bits != 0) {
             if (bits == 3) {
                 fail(QStringLiteral("linha %1, campo %2: marca de nulo inválida").arg(r + 1).arg(c + 1));
             }
-            bool resolved = false;
-            if (bits == 2) {
-                auto it = changes.previousOf.find(r + 1);
-                if (it != changes.previousOf.end() && it->second >= 1 && it->second <= r) {
-                    std::size_t prevRow = it->second - 1;
-                    std::size_t prevOff = st.offsets[prevRow];
-                    CellView pv{st.arena.data() + prevOff, st.arena.data() + prevOff};
-                    if (!pv.isNull(int(c))) {
-                        if (col.slot.variable) {
-                            std::uint32_t len;
-                            const char* src = pv.bytes(col.slot, len);
-                            std::size_t srcOff = std::size_t(src - st.arena.data());
-                            std::size_t at = st.arena.grow(len);
-                            if (len) {
-                                std::memcpy(st.arena.data() + at, st.arena.data() + srcOff, len);
-                            }
-                            auto o = std::uint32_t(at - recStart);
-                            std::memcpy(st.arena.data() + recStart + col.slot.offset, &o, 4);
-                            std::memcpy(st.arena.data() + recStart + col.slot.offset + 4, &len, 4);
-                        } else {
-                            std::memcpy(st.arena.data() + recStart + col.slot.offset, st.arena.data() + prevOff + col.slot.offset,
-                                        std::size_t(col.slot.width));
-                        }
-                        resolved = true;
-                    }
-                }
-            }
-            if (!resolved) {
-                auto& nb = reinterpret_cast<std::uint8_t&>(st.arena.data()[recStart + (c >> 3)]);
-                nb = std::uint8_t(nb | (1u << (c & 7)));
+            if (bits != 2 || !copyFromPrevious(r, c, recStart)) {
+                markNull(recStart, c);
             }
             continue;
         }
-        char* slot = st.arena.data() + recStart + col.slot.offset;
-        std::uint64_t len = 0;
-        int prefix = 0;
-        switch (col.kind) {
-        case Kind::Var1:
-        case Kind::Wide1:
-            prefix = 1;
-            break;
-        case Kind::Var2:
-        case Kind::Wide2:
-            prefix = 2;
-            break;
-        case Kind::Var4:
-        case Kind::Wide4:
-            prefix = 4;
-            break;
-        default:
-            break;
-        }
+        int prefix = prefixWidth(cols[c].kind);
         if (prefix) {
-            if (end - pos < std::size_t(prefix)) {
-                fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
-            }
-            const auto* q = reinterpret_cast<const std::uint8_t*>(base + pos);
-            len = prefix == 1 ? q[0] : (prefix == 2 ? std::uint64_t(q[0] | (q[1] << 8)) : std::uint64_t(le<std::uint32_t>(base + pos)));
-            pos += std::size_t(prefix);
-            if (prefix == 4 && (len & 0x80000000u)) {
-                // Blob not included in the packet: no bytes follow; it reads as null.
-                auto& nb = reinterpret_cast<std::uint8_t&>(st.arena.data()[recStart + (c >> 3)]);
-                nb = std::uint8_t(nb | (1u << (c & 7)));
-                continue;
-            }
-            if (len > end - pos) {
-                fail(QStringLiteral("linha %1, campo %2: valor de %3 bytes além do fim do pacote").arg(r + 1).arg(c + 1).arg(len));
-            }
-            bool wide = col.kind == Kind::Wide1 || col.kind == Kind::Wide2 || col.kind == Kind::Wide4;
-            if (wide && (len & 1)) {
-                fail(QStringLiteral("linha %1, campo %2: texto UTF-16 com número ímpar de bytes").arg(r + 1).arg(c + 1));
-            }
-            std::size_t at = st.arena.grow(std::size_t(len));
-            if (len) {
-                std::memcpy(st.arena.data() + at, base + pos, std::size_t(len));
-            }
-            pos += std::size_t(len);
-            slot = st.arena.data() + recStart + col.slot.offset;
-            auto o = std::uint32_t(at - recStart);
-            auto l = std::uint32_t(len);
-            std::memcpy(slot, &o, 4);
-            std::memcpy(slot + 4, &l, 4);
-            continue;
-        }
-        if (end - pos < std::size_t(col.width)) {
-            fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
-        }
-        const char* v = base + pos;
-        pos += std::size_t(col.width);
-        switch (col.kind) {
-        case Kind::Int1:
-        case Kind::UInt1:
-            slot[0] = v[0];
-            break;
-        case Kind::Int2:
-        case Kind::UInt2:
-            std::memcpy(slot, v, 2);
-            break;
-        case Kind::Int4:
-        case Kind::UInt4:
-        case Kind::Date:
-        case Kind::Time:
-            std::memcpy(slot, v, 4);
-            break;
-        case Kind::Int8:
-        case Kind::Float8:
-        case Kind::Timestamp:
-            std::memcpy(slot, v, 8);
-            break;
-        case Kind::UInt8: {
-            auto x = le<std::uint64_t>(v);
-            if (x > std::uint64_t(INT64_MAX)) {
-                fail(QStringLiteral("linha %1, campo %2: inteiro sem sinal grande demais").arg(r + 1).arg(c + 1));
-            }
-            std::memcpy(slot, &x, 8);
-            break;
-        }
-        case Kind::Bool: {
-            bool any = false;
-            for (int k = 0; k < col.width; ++k) {
-                any = any || v[k] != 0;
-            }
-            slot[0] = any ? 1 : 0;
-            break;
-        }
-        case Kind::Float10: {
-            double d = extendedToDouble(reinterpret_cast<const unsigned char*>(v));
-            std::memcpy(slot, &d, 8);
-            break;
-        }
-        case Kind::Bcd: {
-            std::int64_t u;
-            if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u) || u >= col.limit || u <= -col.limit) {
-                fail(QStringLiteral("linha %1, campo %2: valor decimal inválido, com mais casas ou mais dígitos que o campo").arg(r + 1).arg(c + 1));
-            }
-            std::memcpy(slot, &u, 8);
-            break;
-        }
-        case Kind::DateTime16: {
-            auto year = le<std::int16_t>(v);
-            auto month = le<std::uint16_t>(v + 2);
-            auto day = le<std::uint16_t>(v + 4);
-            auto hour = le<std::uint16_t>(v + 6);
-            auto minute = le<std::uint16_t>(v + 8);
-            auto second = le<std::uint16_t>(v + 10);
-            auto fraction = le<std::uint32_t>(v + 12);
-            QDate d(year, month, day);
-            if (!d.isValid() || hour > 23 || minute > 59 || second > 59 || fraction > 999) {
-                fail(QStringLiteral("linha %1, campo %2: data e hora inválida").arg(r + 1).arg(c + 1));
-            }
-            double stamp = convert::stampFrom(convert::dayFromDate(d), std::int32_t(((hour * 60 + minute) * 60 + second) * 1000 + fraction));
-            std::memcpy(slot, &stamp, 8);
-            break;
-        }
-        case Kind::FixedZ:
-        case Kind::FixedBytes: {
-            std::size_t n = std::size_t(col.width);
-            if (col.kind == Kind::FixedZ) {
-                const void* z = std::memchr(v, 0, n);
-                if (z) {
-                    n = std::size_t(static_cast<const char*>(z) - v);
-                }
-            }
-            std::size_t at = st.arena.grow(n);
-            std::memcpy(st.arena.data() + at, v, n);
-            slot = st.arena.data() + recStart + col.slot.offset;
-            auto o = std::uint32_t(at - recStart);
-            auto l = std::uint32_t(n);
-            std::memcpy(slot, &o, 4);
-            std::memcpy(slot + 4, &l, 4);
-            break;
-        }
-        default:
-            break;
+            readVariable(r, c, prefix, recStart);
+        } else {
+            readFixed(r, c, recStart);
         }
     }
     st.offsets.push_back(recStart);
