@@ -76,18 +76,14 @@ QString nossoNumero(int n)
     return base + u'-' + QChar('0' + (rest >= 10 ? 0 : rest));
 }
 
-} // namespace
+struct Title {
+    DemoOrder order;
+    QString prefix;
+};
 
-DemoLoader::DemoLoader(firebird::Attachment& attachment) : m_attachment(attachment) {}
-
-void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVector<DemoCentre>& centres,
-                            DemoCentre& centre)
+// Centre list, settings, clients, sellers, products, drivers, vehicles and staff.
+void loadReferenceTables(Transaction& tr, const DemoGenerator& gen, int centreIndex, const QVector<DemoCentre>& centres)
 {
-    const QString name = centre.name;
-    const QDate today = gen.referenceDate();
-    Transaction tr(m_attachment);
-    tr.start();
-
     {
         Insert cds(tr, QStringLiteral("CDS"),
                    {"DESCRICAO", "PADRAO", "CD", "DB", "EXCLUIR_PEDIDO", "ALTERA_PEDIDO_ORIGINAL", "MARCA_FALTA",
@@ -147,10 +143,13 @@ void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVe
         for (int i = 0; i < names.size(); ++i)
             staff.row({2001 + i, names[i]});
     }
-    tr.commit();
+}
 
-    // Orders, streamed: nothing but the load candidates and titles is kept in memory.
-    tr.start();
+// Orders, streamed: nothing but the load candidates and titles is kept in memory.
+void loadOrders(Transaction& tr, const DemoGenerator& gen, int centreIndex, DemoCentre& centre,
+                QVector<DemoLoadCandidate>& candidates, QVector<Title>& titles)
+{
+    const QString& name = centre.name;
     Insert palm(tr, QStringLiteral("PEDIDOS_PALM"),
                 {"PEDIDO", "CODDH", "CODIGO_CLIENTE", "DATA", "STATUS", "LANCADO", "TIPO_PEDIDO", "TIPO_CLIENTE",
                  "CODIGO_VENDEDOR", "PGTO", "TOTAL", "OBS", "CD", "ARQUIVO_XML", "LOTE_COMPLETO"});
@@ -170,12 +169,6 @@ void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVe
     Insert wmsItem(tr, QStringLiteral("ORDERITEM"), {"ID", "ORDERID", "PRODUCTID", "QUANTITY", "SYNCDATE"});
     Insert premio(tr, QStringLiteral("PREMIACAO_DEPOSITO"), {"PROCESSO", "MATRICULA_FUNCIONARIO", "PEDIDO", "DATA_HORA"});
 
-    struct Title {
-        DemoOrder order;
-        QString prefix;
-    };
-    QVector<DemoLoadCandidate> candidates;
-    QVector<Title> titles;
     int wmsItemId = 1;
     centre.lines = 0;
     centre.firstOrder = DemoGenerator::firstOrderNumber(centreIndex);
@@ -228,8 +221,12 @@ void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVe
         if (i % 20000 == 19999)
             tr.commitRetaining();
     }
+}
 
-    // Loads with their lots, orders, routes, voucher postings and accountability entries.
+// Loads with their lots, orders, routes, voucher postings and accountability entries; returns the
+// highest lot number.
+int loadLoads(Transaction& tr, int centreIndex, const QString& name, const QVector<DemoLoad>& loads)
+{
     Insert lote(tr, QStringLiteral("LOTES_MESTRE"),
                 {"NUMERO", "CARREGAMENTO", "COD_VENDEDOR", "MOTORISTA", "VEICULO", "DATA_SAIDA", "PREVISAO_CHEGADA",
                  "KM_INICIAL", "VALE_VIAGEM", "FECHADO", "STATUS", "DATA_ABERTURA"});
@@ -239,7 +236,6 @@ void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVe
                  {"DATA", "DATA_HORA", "USUARIO", "DEB_CRE", "DESPESA", "VALOR", "DESCRICAO", "MOVIMENTO", "ORIGEM", "NF",
                   "COD_FORNECEDOR", "ANTECIPADO", "DOCUMENTO", "TPPAGTO", "FECHADO", "CODDH", "CENTRO_CUSTO", "PREST",
                   "PEDIDO", "NOME_BANCO", "AGENCIA", "CONTA", "CD"});
-    const QVector<DemoLoad> loads = gen.loads(centreIndex, candidates);
     int maxLot = 0;
     for (const DemoLoad& load : loads) {
         for (const DemoLot& lot : load.lots) {
@@ -265,73 +261,107 @@ void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVe
         }
     }
 
-    // Boleto titles of delivered orders, some paid, and their accountability entries.
-    if (centre.hasBoletoTitulos) {
-        Insert titulo(tr, QStringLiteral("BOLETO_TITULOS"),
-                      {"NUMERO_TITULO", "NOME_RAZAO", "CODDH_PEDIDO", "VALOR", "VENCIMENTO", "GERADO", "IMPRESSO",
-                       "CPF_CNPJ", "PGTO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "ENDERECO", "VALOR_ABATIMENTO",
-                       "VALOR_MORA_JUROS", "VALOR_DESCONTO", "DATA_MORA_JUROS", "DATA_DESCONTO", "DATA_ABATIMENTO",
-                       "DATA_PROTESTO", "PERC_MULTA", "MENSAGEM", "INSTRUCAO1", "INSTRUCAO2", "NOSSO_NUMERO",
-                       "QTD_PEDIDOS", "DATA_EMISSAO", "BAIXADO"});
-        Insert prest(tr, QStringLiteral("LOTES_PREST"), {"CODIGO", "NUM_CARREGAMENTO", "DOC_NUMERO", "VALOR", "DATA"});
-        int number = firstTitleNumber(centreIndex);
-        int prestId = 1;
-        for (int t = 0; t < titles.size(); ++t) {
-            const DemoOrder& o = titles[t].order;
-            const DemoClient& c = gen.clients()[o.cliente];
-            const int days = 30 * (1 + t % 3);
-            const QDate emissao = std::min(today, o.dataMestre.addDays(1));
-            const QDate vencimento = emissao.addDays(days);
-            const QString nn = nossoNumero(number);
-            const double valor = std::max(10.0, std::round(o.total / (1 + t % 3) * 100.0) / 100.0);
-            const QString baixado = t % 5 == 4 ? QStringLiteral("SIM") : (t % 5 == 3 ? QString() : QStringLiteral("NÃO"));
-            titulo.row({QString::number(number), c.nomeRazao, titles[t].prefix, valor, vencimento, QStringLiteral("SIM"),
-                        t % 4 == 3 ? QStringLiteral("NÃO") : QStringLiteral("SIM"), digitsOf(c.cpfCnpj),
-                        QStringLiteral("%1 Dias/DP").arg(days), c.numero, c.bairro.left(30), c.cidade, c.uf,
-                        digitsOf(c.cep), c.endereco, 0.0, std::round(valor * 0.02 / 30 * 100.0) / 100.0, 0.0,
-                        vencimento.addDays(1), QVariant(), QVariant(), vencimento.addDays(10), 2.0,
-                        QStringLiteral("TÍTULO SUJEITO A PROTESTO"), QStringLiteral("06"), QStringLiteral("00"), nn, 1,
-                        emissao, textOrNull(baixado)});
-            if (t % 2 == 0)
-                prest.row({prestId++, loads.isEmpty() ? 0 : loads.front().carregamento, nn, valor, emissao});
-            ++number;
-        }
-    }
+    return maxLot;
+}
 
-    // Scheduled e-mail reports: one due now, one never sent, one not yet due, one of group 2.
-    {
-        Insert mail(tr, QStringLiteral("CONSULTA_ENVIAR_EMAIL"),
-                    {"ID", "SQL", "DESCRICAO", "CD", "DIAS_ENVIAR", "ULTIMO_ENVIO", "FLAG", "HOST", "PORTA", "USUARIO",
-                     "SENHA", "EMAIL_DE", "NOME_DE", "LISTA_EMAILS"});
-        const QString from = QStringLiteral("relatorios@%1.example.test").arg(name.toLower());
-        const QString to = QStringLiteral("gerencia@example.test,financeiro@example.test");
-        mail.row({1,
-                  QStringLiteral("select pedido, data, cod_vendedor, total from pedidos_mestre where data >= current_date - 7 "
-                                 "order by data"),
-                  QStringLiteral("PEDIDOS DA SEMANA - ") + name, name, 7, today.addDays(-8), 1, QStringLiteral("127.0.0.1"),
-                  2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
-        mail.row({2,
-                  QStringLiteral("select codigo, nome, estoque_atual from produtos where e_neutro > 0 order by nome"),
-                  QStringLiteral("PRODUTOS BLOQUEADOS - ") + name, name, 1, QVariant(), 1, QStringLiteral("127.0.0.1"), 2525,
-                  QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
-        mail.row({3,
-                  QStringLiteral("select status, count(*) as qtd from pedidos_palm group by status"),
-                  QStringLiteral("PEDIDOS POR STATUS - ") + name, name, 30, today.addDays(-2), 1, QStringLiteral("127.0.0.1"),
-                  2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name,
-                  QStringLiteral("diretoria@example.test")});
-        mail.row({4,
-                  QStringLiteral("select carregamento, motorista, veiculo from lotes_mestre where fechado = 'NÃO'"),
-                  QStringLiteral("CARREGAMENTOS ABERTOS - ") + name, name, 1, QVariant(), 2, QStringLiteral("127.0.0.1"),
-                  2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
+// Boleto titles of delivered orders, some paid, and their accountability entries.
+void loadTitles(Transaction& tr, const DemoGenerator& gen, int centreIndex, const QVector<Title>& titles,
+                const QVector<DemoLoad>& loads)
+{
+    const QDate today = gen.referenceDate();
+    Insert titulo(tr, QStringLiteral("BOLETO_TITULOS"),
+                  {"NUMERO_TITULO", "NOME_RAZAO", "CODDH_PEDIDO", "VALOR", "VENCIMENTO", "GERADO", "IMPRESSO",
+                   "CPF_CNPJ", "PGTO", "NUMERO", "BAIRRO", "CIDADE", "UF", "CEP", "ENDERECO", "VALOR_ABATIMENTO",
+                   "VALOR_MORA_JUROS", "VALOR_DESCONTO", "DATA_MORA_JUROS", "DATA_DESCONTO", "DATA_ABATIMENTO",
+                   "DATA_PROTESTO", "PERC_MULTA", "MENSAGEM", "INSTRUCAO1", "INSTRUCAO2", "NOSSO_NUMERO",
+                   "QTD_PEDIDOS", "DATA_EMISSAO", "BAIXADO"});
+    Insert prest(tr, QStringLiteral("LOTES_PREST"), {"CODIGO", "NUM_CARREGAMENTO", "DOC_NUMERO", "VALOR", "DATA"});
+    int number = DemoLoader::firstTitleNumber(centreIndex);
+    int prestId = 1;
+    for (int t = 0; t < titles.size(); ++t) {
+        const DemoOrder& o = titles[t].order;
+        const DemoClient& c = gen.clients()[o.cliente];
+        const int days = 30 * (1 + t % 3);
+        const QDate emissao = std::min(today, o.dataMestre.addDays(1));
+        const QDate vencimento = emissao.addDays(days);
+        const QString nn = nossoNumero(number);
+        const double valor = std::max(10.0, std::round(o.total / (1 + t % 3) * 100.0) / 100.0);
+        const QString baixado = t % 5 == 4 ? QStringLiteral("SIM") : (t % 5 == 3 ? QString() : QStringLiteral("NÃO"));
+        titulo.row({QString::number(number), c.nomeRazao, titles[t].prefix, valor, vencimento, QStringLiteral("SIM"),
+                    t % 4 == 3 ? QStringLiteral("NÃO") : QStringLiteral("SIM"), digitsOf(c.cpfCnpj),
+                    QStringLiteral("%1 Dias/DP").arg(days), c.numero, c.bairro.left(30), c.cidade, c.uf,
+                    digitsOf(c.cep), c.endereco, 0.0, std::round(valor * 0.02 / 30 * 100.0) / 100.0, 0.0,
+                    vencimento.addDays(1), QVariant(), QVariant(), vencimento.addDays(10), 2.0,
+                    QStringLiteral("TÍTULO SUJEITO A PROTESTO"), QStringLiteral("06"), QStringLiteral("00"), nn, 1,
+                    emissao, textOrNull(baixado)});
+        if (t % 2 == 0)
+            prest.row({prestId++, loads.isEmpty() ? 0 : loads.front().carregamento, nn, valor, emissao});
+        ++number;
     }
+}
 
-    // Stock entries of earlier shortages.
-    {
-        Insert entrada(tr, QStringLiteral("ENTRADAS"), {"DATA", "CODPRO", "QUANT", "NF", "OBS", "USUARIO"});
-        for (int k = 0; k < 5; ++k)
-            entrada.row({today.addDays(-k * 3), gen.products()[k * 3].codigo, 1 + k, centre.firstOrder + 40 + k,
-                         QStringLiteral("COM RETORNO AO ESTOQUE"), QStringLiteral("SYSDBA")});
-    }
+// Scheduled e-mail reports: one due now, one never sent, one not yet due, one of group 2.
+void loadMailReports(Transaction& tr, const QString& name, const QDate& today)
+{
+
+    Insert mail(tr, QStringLiteral("CONSULTA_ENVIAR_EMAIL"),
+                {"ID", "SQL", "DESCRICAO", "CD", "DIAS_ENVIAR", "ULTIMO_ENVIO", "FLAG", "HOST", "PORTA", "USUARIO",
+                 "SENHA", "EMAIL_DE", "NOME_DE", "LISTA_EMAILS"});
+    const QString from = QStringLiteral("relatorios@%1.example.test").arg(name.toLower());
+    const QString to = QStringLiteral("gerencia@example.test,financeiro@example.test");
+    mail.row({1,
+              QStringLiteral("select pedido, data, cod_vendedor, total from pedidos_mestre where data >= current_date - 7 "
+                             "order by data"),
+              QStringLiteral("PEDIDOS DA SEMANA - ") + name, name, 7, today.addDays(-8), 1, QStringLiteral("127.0.0.1"),
+              2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
+    mail.row({2,
+              QStringLiteral("select codigo, nome, estoque_atual from produtos where e_neutro > 0 order by nome"),
+              QStringLiteral("PRODUTOS BLOQUEADOS - ") + name, name, 1, QVariant(), 1, QStringLiteral("127.0.0.1"), 2525,
+              QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
+    mail.row({3,
+              QStringLiteral("select status, count(*) as qtd from pedidos_palm group by status"),
+              QStringLiteral("PEDIDOS POR STATUS - ") + name, name, 30, today.addDays(-2), 1, QStringLiteral("127.0.0.1"),
+              2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name,
+              QStringLiteral("diretoria@example.test")});
+    mail.row({4,
+              QStringLiteral("select carregamento, motorista, veiculo from lotes_mestre where fechado = 'NÃO'"),
+              QStringLiteral("CARREGAMENTOS ABERTOS - ") + name, name, 1, QVariant(), 2, QStringLiteral("127.0.0.1"),
+              2525, QStringLiteral("relatorios"), QStringLiteral("demo-smtp"), from, QStringLiteral("Relatórios ") + name, to});
+}
+
+// Stock entries of earlier shortages.
+void loadStockEntries(Transaction& tr, const DemoGenerator& gen, const DemoCentre& centre, const QDate& today)
+{
+
+    Insert entrada(tr, QStringLiteral("ENTRADAS"), {"DATA", "CODPRO", "QUANT", "NF", "OBS", "USUARIO"});
+    for (int k = 0; k < 5; ++k)
+        entrada.row({today.addDays(-k * 3), gen.products()[k * 3].codigo, 1 + k, centre.firstOrder + 40 + k,
+                     QStringLiteral("COM RETORNO AO ESTOQUE"), QStringLiteral("SYSDBA")});
+}
+
+} // namespace
+
+DemoLoader::DemoLoader(firebird::Attachment& attachment) : m_attachment(attachment) {}
+
+void DemoLoader::loadCentre(const DemoGenerator& gen, int centreIndex, const QVector<DemoCentre>& centres,
+                            DemoCentre& centre)
+{
+    const QDate today = gen.referenceDate();
+    Transaction tr(m_attachment);
+    tr.start();
+    loadReferenceTables(tr, gen, centreIndex, centres);
+    tr.commit();
+
+    tr.start();
+    QVector<DemoLoadCandidate> candidates;
+    QVector<Title> titles;
+    loadOrders(tr, gen, centreIndex, centre, candidates, titles);
+    const QVector<DemoLoad> loads = gen.loads(centreIndex, candidates);
+    const int maxLot = loadLoads(tr, centreIndex, centre.name, loads);
+    if (centre.hasBoletoTitulos)
+        loadTitles(tr, gen, centreIndex, titles, loads);
+    loadMailReports(tr, centre.name, today);
+    loadStockEntries(tr, gen, centre, today);
     tr.commit();
 
     // New loads and lots continue after the demo's numbers.

@@ -54,7 +54,14 @@ int main(int argc, char** argv) {
     QString output = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     try {
         if (command == QLatin1String("dump") && argc <= 4) {
-            writeAll(output, varnelo::dataset::PacketJson::toJsonLines(readAll(input)));
+            QStringList problems;
+            writeAll(output, varnelo::dataset::PacketJson::toJsonLines(readAll(input), &problems));
+            for (const QString& p : problems) {
+                std::fprintf(stderr, "cdsjson: %s\n", p.toLocal8Bit().constData());
+            }
+            if (!problems.isEmpty()) {
+                return 1;
+            }
         } else if (command == QLatin1String("build") && argc == 4) {
             writeAll(output, varnelo::dataset::PacketJson::fromJsonLines(readAll(input)));
         } else {

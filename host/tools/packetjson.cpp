@@ -3,12 +3,14 @@
 #include "platform/dataset/packeterror.h"
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
+#include "platform/dataset/valueconvert.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstring>
@@ -131,11 +133,44 @@ PacketProperty propertyFromJson(const QJsonValue& v, int line) {
     return p;
 }
 
-QByteArray valueToJson(const TField& f) {
+// A date, time or timestamp the dump could not write back as text: the stored number is shown
+// instead, marked, so that a broken table is seen rather than dumped as an empty value.
+bool validMoment(const TField& f, double stored) {
+    static const std::int32_t lastDay = convert::dayFromDate(QDate(9999, 12, 31));
+    switch (f.dataType()) {
+    case ftDate:
+        return stored >= 1 && stored <= lastDay;
+    case ftTime:
+        return stored >= 0 && stored < double(convert::kMsPerDay);
+    default:
+        return std::isfinite(stored) && stored >= double(convert::kMsPerDay) &&
+               stored < (double(lastDay) + 1) * double(convert::kMsPerDay) - 0.5;
+    }
+}
+
+const char* momentName(TFieldType t) {
+    return t == ftDate ? "data inválida" : t == ftTime ? "hora inválida" : "data e hora inválida";
+}
+
+QByteArray valueToJson(const TField& f, int line, QStringList* problems) {
     if (f.isNull()) {
         return "null";
     }
     TFieldType t = f.dataType();
+    if (t == ftDate || t == ftTime || t == ftDateTime) {
+        double stored = f.storedMoment();
+        if (!validMoment(f, stored)) {
+            QByteArray number = std::isnan(stored)   ? QByteArray("\"NaN\"")
+                                : std::isinf(stored) ? QByteArray(stored > 0 ? "\"Infinity\"" : "\"-Infinity\"")
+                                                     : scalar(QJsonValue(stored));
+            if (problems) {
+                *problems << QStringLiteral("JSON linha %1, campo '%2': %3 (número guardado %4)")
+                                 .arg(line)
+                                 .arg(f.fieldName(), QString::fromUtf8(momentName(t)), QString::fromLatin1(number));
+            }
+            return "{\"invalid\":" + number + "}";
+        }
+    }
     switch (t) {
     case ftBoolean:
         return f.asBoolean() ? "true" : "false";
@@ -179,6 +214,33 @@ QByteArray valueToJson(const TField& f) {
     return scalar(QJsonValue(f.asString()));
 }
 
+// What the ISO parsers would accept but the field cannot keep: a time-zone offset (the fields
+// hold local time), a time given to a date, and 24:00, which they turn into 00:00.
+template <typename Bad> void checkMomentText(const QString& s, TFieldType t, const Bad& bad) {
+    static const QRegularExpression dateTime(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?:[T ](.*))?$"));
+    static const QRegularExpression offset(QStringLiteral("(?:[Zz]|[+-]\\d{2}(?::?\\d{2})?)$"));
+    QString time = s;
+    if (t != ftTime) {
+        QRegularExpressionMatch m = dateTime.match(s);
+        if (!m.hasMatch()) {
+            return; // the parser reports it
+        }
+        if (t == ftDate && s.size() > 10) {
+            bad("um campo de data não guarda hora; escreva só yyyy-MM-dd");
+        }
+        time = m.captured(1);
+    }
+    if (time.isEmpty()) {
+        return;
+    }
+    if (offset.match(time).hasMatch()) {
+        bad("fuso horário não é aceito; o campo guarda a hora local, sem fuso");
+    }
+    if (time.startsWith(QLatin1String("24"))) {
+        bad("24:00:00 não é uma hora válida; use 00:00:00 do dia seguinte");
+    }
+}
+
 void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int line) {
     int col = f.index();
     if (v.isNull() || v.isUndefined()) {
@@ -193,6 +255,11 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
         if (isIntegerType(t)) {
             if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble())) {
                 bad("esperado um número inteiro");
+            }
+            // toInteger() answers its default for a number beyond 64 bits; two defaults tell it apart.
+            if (v.toInteger(0) == 0 && v.toInteger(1) == 1) {
+                fail(line, QStringLiteral("campo '%1': valor %2 fora do intervalo do campo")
+                               .arg(f.fieldName(), QString::fromLatin1(scalar(v))));
             }
             app.setInt64(col, v.toInteger());
         } else if (t == ftBoolean) {
@@ -223,6 +290,7 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
                 bad("esperada uma data ou hora em texto ISO 8601");
             }
             QString s = v.toString();
+            checkMomentText(s, t, bad);
             if (t == ftDate) {
                 QDate d = QDate::fromString(s, Qt::ISODate);
                 if (!d.isValid()) {
@@ -252,6 +320,9 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
             if (!v.isString()) {
                 bad("esperado um texto");
             }
+            if (v.toString().contains(QChar(0))) {
+                bad("texto com caractere nulo (\\u0000), que o pacote não guarda");
+            }
             app.setString(col, v.toString());
         }
     } catch (const PacketError&) {
@@ -263,13 +334,13 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
 
 } // namespace
 
-QByteArray PacketJson::toJsonLines(const QByteArray& packet) {
+QByteArray PacketJson::toJsonLines(const QByteArray& packet, QStringList* problems) {
     TClientDataSet ds;
     ds.loadFromBuffer(packet);
-    return toJsonLines(ds);
+    return toJsonLines(ds, problems);
 }
 
-QByteArray PacketJson::toJsonLines(TClientDataSet& ds) {
+QByteArray PacketJson::toJsonLines(TClientDataSet& ds, QStringList* problems) {
     QJsonArray fields;
     for (int i = 0; i < ds.fieldCount(); ++i) {
         const TField& f = *ds.fields(i);
@@ -306,7 +377,9 @@ QByteArray PacketJson::toJsonLines(TClientDataSet& ds) {
     for (int i = 0; i < ds.fieldCount(); ++i) {
         keys << scalar(QJsonValue(ds.fields(i)->fieldName()));
     }
+    int line = 1;
     for (ds.first(); !ds.eof(); ds.next()) {
+        ++line;
         out.append('{');
         for (int i = 0; i < ds.fieldCount(); ++i) {
             if (i) {
@@ -314,7 +387,7 @@ QByteArray PacketJson::toJsonLines(TClientDataSet& ds) {
             }
             out.append(keys[i]);
             out.append(':');
-            out.append(valueToJson(*ds.fields(i)));
+            out.append(valueToJson(*ds.fields(i), line, problems));
         }
         out.append("}\n");
     }

@@ -14,6 +14,7 @@
 // errors pass through toJsonLines().
 
 #include <QByteArray>
+#include <QStringList>
 
 namespace varnelo::dataset {
 
@@ -21,8 +22,10 @@ class TClientDataSet;
 
 class PacketJson {
 public:
-    static QByteArray toJsonLines(const QByteArray& packet);
-    static QByteArray toJsonLines(TClientDataSet& ds);
+    // A date, time or timestamp that is not a valid moment is written as {"invalid": stored
+    // number}, which the build refuses; each one is also listed in `problems` when given.
+    static QByteArray toJsonLines(const QByteArray& packet, QStringList* problems = nullptr);
+    static QByteArray toJsonLines(TClientDataSet& ds, QStringList* problems = nullptr);
     static QByteArray fromJsonLines(const QByteArray& jsonLines);
 };
 

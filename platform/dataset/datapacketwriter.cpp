@@ -368,22 +368,13 @@ Encoding storedEncoding(const TField& f, std::uint16_t size, std::uint16_t type,
     return e;
 }
 
-} // namespace
-
-QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
-    const RecordStore& st = *ds.m_store;
+// Longest value of fields that declare no size (their WIDTH comes from the data).
+std::vector<std::uint64_t> measureUndeclaredWidths(const TClientDataSet& ds, const RecordStore& st) {
     const int n = ds.fieldCount();
-    if (n == 0) {
-        throw PacketError(QStringLiteral("Não é possível gravar um dataset sem campos"));
-    }
-    if (n > 0xFFFF) {
-        throw PacketError(QStringLiteral("Campos demais para um pacote"));
-    }
-    // Longest value of fields that declare no size (their WIDTH comes from the data).
     std::vector<std::uint64_t> longest(std::size_t(n), 0);
     for (int c = 0; c < n; ++c) {
         const TField& f = *ds.fields(c);
-        bool needs = f.m_packetType == 0 && f.size() == 0 &&
+        bool needs = f.packetTypeWord() == 0 && f.size() == 0 &&
                      (f.dataType() == ftString || f.dataType() == ftFixedChar || f.dataType() == ftWideString ||
                       f.dataType() == ftVarBytes);
         if (!needs) {
@@ -402,56 +393,54 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
             }
         }
     }
-    std::vector<Encoding> enc;
-    enc.reserve(std::size_t(n));
-    QByteArray meta;
-    bool newTypes = false;
-    for (int c = 0; c < n; ++c) {
-        const TField& f = *ds.fields(c);
-        Encoding e = f.m_packetType != 0 ? storedEncoding(f, f.m_packetSize, f.m_packetType, f.packetProperties())
-                                         : chooseEncoding(f, longest[std::size_t(c)]);
-        classify(f, e);
-        // Values must not exceed the WIDTH a reader will see (8-bit text and varbytes; a wide
-        // field's WIDTH may count bytes or characters, so it is not held against its values).
-        std::uint16_t code = e.type & kTypeMask;
-        if (e.kind == Kind::Var && (code == cZString || (code == cBytes && e.prefix < 4))) {
-            qsizetype w = findProperty(e.props, "WIDTH");
-            if (w >= 0) {
-                try {
-                    e.declared = int(e.props[w].toInteger());
-                } catch (const PacketError&) {
-                }
+    return longest;
+}
+
+// Field descriptor: name, size and type words, attributes and properties; returns how the
+// field's values are laid out in the rows.
+Encoding writeFieldDescriptor(QByteArray& meta, const TField& f, std::uint64_t longest) {
+    Encoding e = f.packetTypeWord() != 0 ? storedEncoding(f, f.packetSizeWord(), f.packetTypeWord(), f.packetProperties())
+                                     : chooseEncoding(f, longest);
+    classify(f, e);
+    // Values must not exceed the WIDTH a reader will see (8-bit text and varbytes; a wide
+    // field's WIDTH may count bytes or characters, so it is not held against its values).
+    std::uint16_t code = e.type & kTypeMask;
+    if (e.kind == Kind::Var && (code == cZString || (code == cBytes && e.prefix < 4))) {
+        qsizetype w = findProperty(e.props, "WIDTH");
+        if (w >= 0) {
+            try {
+                e.declared = int(e.props[w].toInteger());
+            } catch (const PacketError&) {
             }
         }
-        if ((e.type & kTypeMask) > cBytes) {
-            newTypes = true;
-        }
-        QByteArray name = encodeName(f.fieldName());
-        if (name.size() > 31) {
-            bool hasFullName = false;
-            for (const PacketProperty& p : e.props) {
-                hasFullName = hasFullName || p.name == "FIELDNAME";
-            }
-            if (!hasFullName) {
-                e.props << PacketProperty::zstring("FIELDNAME", f.fieldName());
-            }
-            name.truncate(31);
-        }
-        meta.append(char(name.size()));
-        meta.append(name);
-        put16(meta, e.size);
-        put16(meta, e.type);
-        put16(meta, f.attributes());
-        if (e.props.size() > 0xFFFF) {
-            fail(f, QStringLiteral("propriedades demais"));
-        }
-        put16(meta, std::uint16_t(e.props.size()));
-        for (const PacketProperty& p : e.props) {
-            putProperty(meta, p);
-        }
-        enc.push_back(std::move(e));
     }
-    const QList<PacketProperty>& dsProps = ds.packetProperties();
+    QByteArray name = encodeName(f.fieldName());
+    if (name.size() > 31) {
+        bool hasFullName = false;
+        for (const PacketProperty& p : e.props) {
+            hasFullName = hasFullName || p.name == "FIELDNAME";
+        }
+        if (!hasFullName) {
+            e.props << PacketProperty::zstring("FIELDNAME", f.fieldName());
+        }
+        name.truncate(31);
+    }
+    meta.append(char(name.size()));
+    meta.append(name);
+    put16(meta, e.size);
+    put16(meta, e.type);
+    put16(meta, f.attributes());
+    if (e.props.size() > 0xFFFF) {
+        fail(f, QStringLiteral("propriedades demais"));
+    }
+    put16(meta, std::uint16_t(e.props.size()));
+    for (const PacketProperty& p : e.props) {
+        putProperty(meta, p);
+    }
+    return e;
+}
+
+void writeDatasetProperties(QByteArray& meta, const QList<PacketProperty>& dsProps) {
     if (dsProps.size() > 0xFFFF) {
         throw PacketError(QStringLiteral("Propriedades demais no dataset"));
     }
@@ -459,32 +448,27 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
     for (const PacketProperty& p : dsProps) {
         putProperty(meta, p);
     }
+}
 
-    const std::size_t metaEnd = kHeaderSize + std::size_t(meta.size());
-    const std::size_t rows = st.live;
-    const std::size_t bitmapBytes = (std::size_t(n) + 3) / 4;
-    std::size_t perRow = 1 + bitmapBytes;
-    for (const Encoding& e : enc) {
-        perRow += std::size_t(e.width + e.prefix);
-    }
-    std::size_t capacity = metaEnd + rows * perRow + st.arena.size();
-    QByteArray out;
-    out.resize(qsizetype(capacity));
-    char* o = out.data();
+void writeHeader(char* o, int fields, std::size_t rows, bool newTypes, std::size_t metaEnd) {
     auto w16 = [](char* p, std::uint16_t v) { std::memcpy(p, &v, 2); };
     auto w32 = [](char* p, std::uint32_t v) { std::memcpy(p, &v, 4); };
     w32(o, kMagic);
     w16(o + 4, newTypes ? 2 : 1);
     w16(o + 6, 0);
     w32(o + 8, kHeaderSize);
-    w16(o + 12, std::uint16_t(n));
+    w16(o + 12, std::uint16_t(fields));
     w32(o + 14, std::uint32_t(rows));
     bool offsetFits = metaEnd <= 0xFFFF;
     w32(o + 18, offsetFits ? 3 : 1);
     w16(o + 22, offsetFits ? std::uint16_t(metaEnd) : 0);
-    std::memcpy(o + kHeaderSize, meta.constData(), std::size_t(meta.size()));
-    std::size_t pos = metaEnd;
+}
 
+// Rows: status, null bitmap and each non-null value, from `pos`; returns the end.
+std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std::vector<Encoding>& enc, char* o,
+                      std::size_t pos) {
+    const int n = ds.fieldCount();
+    const std::size_t bitmapBytes = (std::size_t(n) + 3) / 4;
     for (std::size_t r = 0; r < st.offsets.size(); ++r) {
         if (!st.isLive(r)) {
             continue;
@@ -581,7 +565,43 @@ QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
             pos += std::size_t(e.width);
         }
     }
-    out.resize(qsizetype(pos));
+    return pos;
+}
+
+} // namespace
+
+QByteArray DataPacketWriter::write(const TClientDataSet& ds) {
+    const RecordStore& st = *ds.m_store;
+    const int n = ds.fieldCount();
+    if (n == 0) {
+        throw PacketError(QStringLiteral("Não é possível gravar um dataset sem campos"));
+    }
+    if (n > 0xFFFF) {
+        throw PacketError(QStringLiteral("Campos demais para um pacote"));
+    }
+    const std::vector<std::uint64_t> longest = measureUndeclaredWidths(ds, st);
+    std::vector<Encoding> enc;
+    enc.reserve(std::size_t(n));
+    QByteArray meta;
+    bool newTypes = false;
+    for (int c = 0; c < n; ++c) {
+        enc.push_back(writeFieldDescriptor(meta, *ds.fields(c), longest[std::size_t(c)]));
+        newTypes = newTypes || (enc.back().type & kTypeMask) > cBytes;
+    }
+    writeDatasetProperties(meta, ds.packetProperties());
+
+    const std::size_t metaEnd = kHeaderSize + std::size_t(meta.size());
+    const std::size_t rows = st.live;
+    std::size_t perRow = 1 + (std::size_t(n) + 3) / 4;
+    for (const Encoding& e : enc) {
+        perRow += std::size_t(e.width + e.prefix);
+    }
+    QByteArray out;
+    out.resize(qsizetype(metaEnd + rows * perRow + st.arena.size()));
+    char* o = out.data();
+    writeHeader(o, n, rows, newTypes, metaEnd);
+    std::memcpy(o + kHeaderSize, meta.constData(), std::size_t(meta.size()));
+    out.resize(qsizetype(writeRows(ds, st, enc, o, metaEnd)));
     return out;
 }
 

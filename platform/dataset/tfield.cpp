@@ -291,6 +291,22 @@ QDateTime TField::asDateTime() const {
     fail(QStringLiteral("não é possível ler como data"));
 }
 
+double TField::storedMoment() const {
+    CellView v;
+    if (!cell(v) || v.isNull(m_index)) {
+        return 0;
+    }
+    switch (m_type) {
+    case ftDateTime:
+        return v.get<double>(slot());
+    case ftDate:
+    case ftTime:
+        return v.get<std::int32_t>(slot());
+    default:
+        fail(QStringLiteral("não é um campo de data ou hora"));
+    }
+}
+
 QDate TField::asDate() const { return asDateTime().date(); }
 
 QTime TField::asTime() const {

@@ -112,6 +112,9 @@ public:
     QDate asDate() const;
     QTime asTime() const;
     QDateTime asDateTime() const;     // local-zone-free (Qt::LocalTime with no conversion applied)
+    // The number a date (epoch day), time (milliseconds of the day) or timestamp (milliseconds from
+    // day 0) field stores, valid moment or not, so that a broken value can be shown; 0 when null.
+    double storedMoment() const;
     QByteArray asBytes() const;       // stored bytes: 8-bit text as code page 1252, wide as UTF-16LE
     // BCD: the unscaled integer (value × 10^scale()); other numeric types convert.
     std::int64_t asBcdUnscaled() const;

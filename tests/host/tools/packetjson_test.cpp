@@ -169,3 +169,127 @@ TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
     EXPECT_EQ(ds.fieldByName("F")->dataType(), ftFixedChar);
     EXPECT_EQ(ds.fieldByName("F")->asString(), "AB");
 }
+
+TEST(PacketJson, IntegersTheFieldCannotHoldAreRefused) {
+    const QByteArray head = "{\"fields\":[{\"name\":\"G\",\"type\":\"largeint\"},{\"name\":\"W\",\"type\":\"longword\"}]}\n";
+    struct Case {
+        const char* row;
+        const char* field; // nullptr: builds and dumps back the same row
+    };
+    const Case cases[] = {
+        {"{\"G\":9223372036854775808,\"W\":null}", "'G'"},
+        {"{\"G\":9.3e18,\"W\":null}", "'G'"},
+        {"{\"G\":-9.3e18,\"W\":null}", "'G'"},
+        {"{\"G\":null,\"W\":1e300}", "'W'"},
+        {"{\"G\":null,\"W\":4294967296}", "'W'"},
+        {"{\"G\":9223372036854775807,\"W\":4294967295}", nullptr},
+        {"{\"G\":-9223372036854775807,\"W\":0}", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text = head + "\n" + c.row;
+        try {
+            QByteArray lines = PacketJson::toJsonLines(PacketJson::fromJsonLines(text));
+            EXPECT_EQ(c.field, nullptr) << c.row << ": no error";
+            EXPECT_EQ(lines.split('\n').value(1).toStdString(), c.row);
+        } catch (const PacketError& e) {
+            ASSERT_NE(c.field, nullptr) << c.row << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("linha 3") && e.message().contains(QLatin1String(c.field)) &&
+                        e.message().contains("fora do intervalo"))
+                << c.row << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST(PacketJson, InvalidStoredMomentsDumpAsTheirNumberAndFail) {
+    // A one-field packet whose last bytes are the row's value, overwritten with the stored number.
+    struct Case {
+        const char* type;
+        const char* valid;
+        QByteArray stored;
+        const char* dumped;
+    };
+    auto i32 = [](std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto f64 = [](double v) { return QByteArray(reinterpret_cast<const char*>(&v), 8); };
+    const Case cases[] = {
+        {"time", "\"00:00:00.000\"", i32(86400000), "{\"invalid\":86400000}"},
+        {"time", "\"00:00:00.000\"", i32(-1), "{\"invalid\":-1}"},
+        {"time", "\"00:00:00.000\"", i32(86399999), "\"23:59:59.999\""},
+        {"date", "\"2024-01-31\"", i32(0), "{\"invalid\":0}"},
+        {"date", "\"2024-01-31\"", i32(1), "\"0001-01-01\""},
+        {"datetime", "\"2024-01-31T00:00:00.000\"", f64(-9.3e297), "{\"invalid\":-9.3e+297}"},
+        {"datetime", "\"2024-01-31T00:00:00.000\"", f64(std::nan("")), "{\"invalid\":\"NaN\"}"},
+    };
+    for (const Case& c : cases) {
+        QByteArray packet = PacketJson::fromJsonLines(QByteArray("{\"fields\":[{\"name\":\"M\",\"type\":\"") + c.type +
+                                                      "\"}]}\n{\"M\":" + c.valid + "}");
+        packet.replace(packet.size() - c.stored.size(), c.stored.size(), c.stored);
+        QStringList problems;
+        QByteArray row = PacketJson::toJsonLines(packet, &problems).split('\n').value(1);
+        EXPECT_EQ(row.toStdString(), std::string("{\"M\":") + c.dumped + "}") << c.type;
+        const bool invalid = QByteArray(c.dumped).startsWith("{");
+        EXPECT_EQ(problems.size(), invalid ? 1 : 0) << c.type << " " << c.dumped;
+        if (invalid) {
+            EXPECT_TRUE(problems.value(0).contains("'M'") && problems.value(0).contains("linha 2"))
+                << problems.value(0).toStdString();
+            EXPECT_THROW(PacketJson::fromJsonLines(PacketJson::toJsonLines(packet)), PacketError) << c.dumped;
+        }
+    }
+
+    // The program still writes the dump, names the value and fails.
+    QByteArray packet = PacketJson::fromJsonLines("{\"fields\":[{\"name\":\"M\",\"type\":\"time\"}]}\n{\"M\":\"00:00:00\"}");
+    packet.replace(packet.size() - 4, 4, i32(90000000));
+    QTemporaryDir dir;
+    QFile f(dir.filePath("bad.cds"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(packet) == packet.size());
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral(CDSJSON_PROGRAM), {"dump", f.fileName()});
+    p.waitForFinished();
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("{\"M\":{\"invalid\":90000000}}"));
+    EXPECT_TRUE(p.readAllStandardError().contains("'M'"));
+}
+
+TEST(PacketJson, PendingChangesDumpInTheirRowOrder) {
+    // ID INT(4); rows 10 (ORG), 20, 30 (NEW), 11 (modifies row 1); log: insert 3, modify 1 -> 4.
+    QByteArray p = QByteArray::fromHex(QByteArray("96 19 E0 BD 01 00 00 00 18 00 00 00 01 00 04 00 00 00 03 00 00 00 00 00"
+                                       "02 49 44 04 00 01 00 00 00 00 00"
+                                       "01 00 0A 43 48 41 4E 47 45 5F 4C 4F 47 04 00 82 00 06 00 00 00"
+                                       "03 00 00 00 00 00 00 00 04 00 00 00 04 00 00 00 01 00 00 00 08 00 00 00"
+                                       "01 00 0A 00 00 00 00 00 14 00 00 00 04 00 1E 00 00 00 08 00 0B 00 00 00").replace(' ', ""));
+    p[22] = char((p.size() - 4 * 6) & 0xFF);
+    QByteArray lines = PacketJson::toJsonLines(p);
+    const QList<QByteArray> expected = {"{\"ID\":11}", "{\"ID\":20}", "{\"ID\":30}"};
+    EXPECT_EQ(lines.split('\n').mid(1, 3), expected);
+    EXPECT_EQ(PacketJson::toJsonLines(PacketJson::fromJsonLines(lines)).split('\n').mid(1, 3), expected);
+}
+
+TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
+    const QByteArray head = "{\"fields\":[{\"name\":\"DATA\",\"type\":\"date\"},{\"name\":\"HORA\",\"type\":\"time\"},"
+                            "{\"name\":\"QUANDO\",\"type\":\"datetime\"},{\"name\":\"NOME\",\"type\":\"string\",\"size\":10}]}\n";
+    struct Case {
+        const char* row;
+        const char* messagePart; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"{\"QUANDO\":\"2024-01-31T18:30:00Z\"}", "fuso horário"},
+        {"{\"QUANDO\":\"2024-01-31T18:30:00.000+03:00\"}", "fuso horário"},
+        {"{\"HORA\":\"18:30:00-03:00\"}", "fuso horário"},
+        {"{\"DATA\":\"2024-01-31T10:00:00\"}", "não guarda hora"},
+        {"{\"HORA\":\"24:00:00\"}", "24:00:00"},
+        {"{\"QUANDO\":\"2024-01-31T24:00:00\"}", "24:00:00"},
+        {"{\"NOME\":\"A\\u0000B\"}", "caractere nulo"},
+        {"{\"DATA\":\"2024-01-31\",\"HORA\":\"00:00:00\",\"QUANDO\":\"2024-01-31T23:59:59.999\",\"NOME\":\"A-B+C\"}", nullptr},
+        {"{\"QUANDO\":\"2024-01-31\"}", nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            PacketJson::fromJsonLines(head + c.row);
+            EXPECT_EQ(c.messagePart, nullptr) << c.row << ": no error";
+        } catch (const PacketError& e) {
+            ASSERT_NE(c.messagePart, nullptr) << c.row << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)) && e.message().contains("linha 2"))
+                << c.row << ": " << e.message().toStdString();
+        }
+    }
+}

@@ -38,6 +38,45 @@ QByteArray sample(const char* name) {
     return f.readAll();
 }
 
+// One INT field ID; each row is a status byte and a value, or -1 for a flag-2 slot (the value of
+// the version it replaces); `log` is the CHANGE_LOG triples.
+QByteArray idPacketWithLog(const std::vector<std::pair<int, int>>& rows, const std::vector<int>& log) {
+    auto le = [](QByteArray& out, quint32 v, int width) {
+        for (int i = 0; i < width; ++i) {
+            out.append(char((v >> (8 * i)) & 0xFF));
+        }
+    };
+    QByteArray p = hex("96 19 E0 BD 01 00 00 00 18 00 00 00 01 00");
+    le(p, quint32(rows.size()), 4);
+    p += hex("03 00 00 00 00 00"
+             "02 49 44 04 00 01 00 00 00 00 00"
+             "01 00 0A 43 48 41 4E 47 45 5F 4C 4F 47 04 00 82 00");
+    le(p, quint32(log.size()), 4);
+    for (int v : log) {
+        le(p, quint32(v), 4);
+    }
+    p[22] = char(p.size() & 0xFF);
+    p[23] = char(p.size() >> 8);
+    for (auto [status, id] : rows) {
+        p.append(char(status));
+        if (id < 0) {
+            p.append(char(2));
+        } else {
+            p.append(char(0));
+            le(p, quint32(id), 4);
+        }
+    }
+    return p;
+}
+
+std::vector<int> ids(TClientDataSet& ds) {
+    std::vector<int> out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        out.push_back(ds.fieldByName("ID")->asInteger());
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(DataPacket, WorkedExampleIsWrittenByteForByte) {
@@ -323,6 +362,37 @@ TEST(DataPacket, ChangeLogGivesTheCurrentRows) {
     }
 }
 
+TEST(DataPacket, PendingChangesKeepTheRowOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> rows;
+        std::vector<int> log;
+        std::vector<int> current;
+    };
+    const Case cases[] = {
+        {"modified row takes the place of the row it replaces",
+         {{0x01, 10}, {0, 20}, {0, 30}, {0x08, 11}}, {4, 1, 8}, {11, 20, 30}},
+        {"modified twice", {{0x01, 10}, {0, 20}, {0x09, 11}, {0x08, 12}}, {3, 1, 8, 4, 3, 8}, {12, 20}},
+        {"only the changed field stored", {{0x01, 10}, {0, 20}, {0x08, -1}}, {3, 1, 8}, {10, 20}},
+        {"modified row after an insert", {{0, 10}, {0x01, 20}, {0x04, 30}, {0x08, 21}}, {3, 0, 4, 4, 2, 8},
+         {10, 21, 30}},
+        {"edited insert keeps its place among the inserts",
+         {{0, 10}, {0x05, 50}, {0x04, 60}, {0x0C, 51}}, {2, 0, 4, 3, 0, 4, 4, 2, 8}, {10, 51, 60}},
+        {"inserts in the order they were logged", {{0, 10}, {0x04, 40}, {0x04, 30}}, {3, 0, 4, 2, 0, 4},
+         {10, 30, 40}},
+        {"deleted row leaves the others in place", {{0, 10}, {0x02, 20}, {0x01, 30}, {0x08, 31}},
+         {2, 0, 2, 4, 3, 8}, {10, 31}},
+    };
+    for (const Case& c : cases) {
+        TClientDataSet ds;
+        ds.loadFromBuffer(idPacketWithLog(c.rows, c.log));
+        EXPECT_EQ(ids(ds), c.current) << c.name;
+        TClientDataSet rebuilt;
+        rebuilt.loadFromBuffer(ds.saveToBuffer());
+        EXPECT_EQ(ids(rebuilt), c.current) << c.name << " (rebuilt file)";
+    }
+}
+
 TEST(DataPacket, EveryTruncationFailsCleanly) {
     QByteArray good = sample("country.cds");
     ASSERT_FALSE(good.isEmpty());
@@ -344,7 +414,7 @@ TEST(DataPacket, CorruptedPacketsFailWithAClearError) {
     const Case cases[] = {
         {"bad magic", 0, hex("00 00 00 00"), "assinatura"},
         {"version too new", 4, hex("09 00"), "versão"},
-        {"header size beyond the end", 8, hex("FF FF 00 00"), "além do fim"},
+        {"header size beyond the end", 8, hex("FF FF 00 00"), "o tamanho do cabeçalho aponta para além do fim"},
         {"header size too small", 8, hex("04 00 00 00"), "cabeçalho"},
         {"too many columns", 12, hex("FF FF"), "campos"},
         {"too many rows", 14, hex("FF FF FF 7F"), "linhas"},
