@@ -65,7 +65,7 @@ QString uniqueName(const QString& wanted, int index, QSet<QString>& used)
 
 } // namespace
 
-qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows)
+qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows, qint64 maxBytes)
 {
     const QString operation = QStringLiteral("fetch");
     if (!statement.state())
@@ -319,6 +319,8 @@ qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows
             }
             appender.commitRow();
             ++rows;
+            if (maxBytes >= 0 && ds.memoryUsage() > maxBytes)
+                throw Error(QStringLiteral("O resultado excede o limite de %1 bytes.").arg(maxBytes), operation, s.sql);
         }
         appender.finish();
         s.hasRow = false;
