@@ -80,11 +80,28 @@ void AttachmentPool::release(const QString& connection, const QString& user, con
     list.push_back({std::move(lease), now});
 }
 
+bool AttachmentPool::checkedWithin(const QString& connection, const QString& user, const QString& password,
+                                   std::chrono::milliseconds within) const {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    const auto it = m_checked.find(k);
+    return it != m_checked.end() && Clock::now() - it->second < within;
+}
+
+void AttachmentPool::markChecked(const QString& connection, const QString& user, const QString& password) {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    m_checked[k] = Clock::now();
+}
+
 std::size_t AttachmentPool::expire() {
     std::vector<Idle> stale;
     {
         std::lock_guard lock(m_mutex);
         const auto now = Clock::now();
+        for (auto it = m_checked.begin(); it != m_checked.end();)
+            it =
+                now - it->second > m_lifetime + std::chrono::minutes(1) ? m_checked.erase(it) : std::next(it);
         for (auto it = m_idle.begin(); it != m_idle.end();) {
             auto& list = it->second;
             for (auto& i : list)

@@ -32,7 +32,7 @@ public:
 
     explicit AttachmentPool(std::size_t maxIdlePerKey = 16,
                             std::chrono::seconds maxIdle = std::chrono::seconds(30),
-                            std::chrono::seconds lifetime = std::chrono::seconds(5));
+                            std::chrono::seconds lifetime = std::chrono::seconds(30));
 
     // An idle attachment for these credentials within its lifetime, or a new one (the server
     // checks the login then; its errors propagate as firebird::DatabaseError).
@@ -43,6 +43,11 @@ public:
                            const firebird::AttachOptions& options);
     // Gives a healthy attachment back (after its transaction ended).
     void release(const QString& connection, const QString& user, const QString& password, Lease lease);
+    // Whether the server confirmed these credentials' user (a login, or a look at its account)
+    // less than `within` ago; markChecked() records that it just did.
+    bool checkedWithin(const QString& connection, const QString& user, const QString& password,
+                       std::chrono::milliseconds within) const;
+    void markChecked(const QString& connection, const QString& user, const QString& password);
     // Closes idle attachments past the idle limit or their lifetime; returns how many.
     std::size_t expire();
     // Closes every idle attachment.
@@ -63,6 +68,7 @@ private:
     QByteArray m_salt;
     mutable std::mutex m_mutex;
     std::map<QByteArray, std::vector<Idle>> m_idle;
+    std::map<QByteArray, Clock::time_point> m_checked;
 };
 
 } // namespace varnelo::gateway

@@ -17,8 +17,9 @@
 //   max_result_bytes = 16777216 ; largest answer, counted while fetching (data packet before compression)
 //   max_rows = 1000000
 //   statement_timeout_ms = 120000 ; a statement running longer is cancelled on the server
-//   attachment_lifetime_s = 5   ; a pooled attachment is used for this long after its login at most
+//   attachment_lifetime_s = 30  ; a pooled attachment is used for this long after its login at most
 //   attachment_idle_s = 30      ; an idle pooled attachment is closed after this
+//   user_check_ms = 1000        ; a pooled login's user is looked up on the server again after this
 //   [databases]
 //   veldra = localhost/3050:/srv/zav/veldra.fdb ; name the client sends = server connection string
 //
@@ -49,8 +50,9 @@ struct GatewayConfig {
     qint64 maxResultBytes = qint64(16) * 1024 * 1024;
     qint64 maxRows = 1000000;
     int statementTimeoutMs = 120000;
-    int attachmentLifetimeSeconds = 5;
+    int attachmentLifetimeSeconds = 30;
     int attachmentIdleSeconds = 30;
+    int userCheckMs = 1000;
     QMap<QString, QString> databases; // name (lower case) -> server connection string
 
     static GatewayConfig load(const QString& path);

@@ -97,24 +97,48 @@ bool StatementRunner::login(const QString& connection, const QString& user, cons
 
 StatementResult StatementRunner::run(const QString& connection, const QString& user, const QString& password,
                                      const QString& sql, bool compress, net::ClientLink* client) const {
+    const auto fresh = [&] {
+        AttachmentPool::Lease l = AttachmentPool::attachNew(connection, user, password, remoteOnly());
+        m_pool.markChecked(connection, user, password);
+        return l;
+    };
     AttachmentPool::Lease lease = m_pool.acquire(connection, user, password, remoteOnly());
-    if (lease.reused && !userStillActive(*lease.attachment))
-        lease = AttachmentPool::attachNew(connection, user, password, remoteOnly());
+    if (!lease.reused) {
+        m_pool.markChecked(connection, user, password);
+    } else if (!m_pool.checkedWithin(connection, user, password,
+                                     std::chrono::milliseconds(m_config.userCheckMs))) {
+        // Looking the user up costs the server more than the statement itself: once in a while.
+        if (userStillActive(*lease.attachment))
+            m_pool.markChecked(connection, user, password);
+        else
+            lease = fresh();
+    }
+    // Starting the transaction is the first word with the server: a pooled attachment that died
+    // with a server restart fails here, before the statement was sent, and is replaced once.
+    auto tr = std::make_unique<firebird::Transaction>(*lease.attachment);
+    try {
+        tr->start();
+    } catch (const firebird::DatabaseError&) {
+        if (!lease.reused)
+            throw;
+        tr.reset();
+        lease = fresh();
+        tr = std::make_unique<firebird::Transaction>(*lease.attachment);
+        tr->start();
+    }
     firebird::Attachment& att = *lease.attachment;
     StatementResult result;
     bool cancelled = false;
     {
         CancelOnDisconnect onDisconnect(client, att);
         CancelTimer timer(att, m_config.statementTimeoutMs);
-        firebird::Transaction tr(att);
-        tr.start();
         // The text arrives with its values written in; a ":x" left in it is not a parameter.
-        firebird::Statement st(tr, sql, false);
+        firebird::Statement st(*tr, sql, false);
         const auto type = st.type();
         if (type == firebird::StatementType::Select || type == firebird::StatementType::SelectForUpdate) {
             dataset::TClientDataSet ds;
             firebird::fetchIntoDataSet(st, ds, m_config.maxRows, m_config.maxResultBytes);
-            tr.commit();
+            tr->commit();
             QByteArray packet = ds.saveToBuffer();
             ds.close();
             if (packet.size() > m_config.maxResultBytes)
@@ -125,7 +149,7 @@ StatementResult StatementRunner::run(const QString& connection, const QString& u
             result.body = compress ? zlibCompress(packet) : std::move(packet);
         } else {
             st.execute();
-            tr.commit();
+            tr->commit();
         }
         cancelled = timer.fired() || (client && client->gone());
     }

@@ -62,7 +62,8 @@ TEST_F(GatewayUsers, AChangedPasswordIsRefusedOnceTheLoginLifetimeIsOver) {
 }
 
 TEST_F(GatewayUsers, ADroppedOrDeactivatedUserIsRefusedAtTheNextRequest) {
-    const QString base = start("attachment_lifetime_s = 600\nattachment_idle_s = 600");
+    // The user is looked up at every request here; by default once a second.
+    const QString base = start("attachment_lifetime_s = 600\nattachment_idle_s = 600\nuser_check_ms = 0");
     ASSERT_TRUE(served(base, "primeira"));
     ASSERT_TRUE(served(base, "primeira")); // now from the pool
     admin("alter user " + name + " inactive");
@@ -74,6 +75,15 @@ TEST_F(GatewayUsers, ADroppedOrDeactivatedUserIsRefusedAtTheNextRequest) {
     const auto r = sql(base, "false", "select s from t where id = 1", "primeira", name);
     EXPECT_TRUE(r.body.contains(kTitle));
     EXPECT_TRUE(r.body.contains("Your user name and password are not defined")) << r.body.toStdString();
+}
+
+TEST_F(GatewayUsers, WithTheDefaultLookUpADroppedUserIsRefusedWithinASecond) {
+    const QString base = start("attachment_lifetime_s = 600\nattachment_idle_s = 600");
+    ASSERT_TRUE(served(base, "primeira"));
+    ASSERT_TRUE(served(base, "primeira"));
+    admin("drop user " + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_FALSE(served(base, "primeira"));
 }
 
 TEST_F(GatewayProgram, IdlePooledAttachmentsAreClosedOnTheServer) {

@@ -1,12 +1,12 @@
 #include "platform/net/httpclient.h"
-#include "platform/net/neterror.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
+#include "platform/net/httpserver.h"
+#include "platform/net/neterror.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,40 +14,39 @@ using namespace varnelo::net;
 
 namespace {
 
-// An httplib server on an ephemeral loopback port, run in its own thread.
+// The project's HTTP server on an ephemeral loopback port.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
-        routes(m_server);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    explicit LoopbackServer(HttpServer::Handler handler)
+        : m_server({}, std::move(handler), {}, [](const std::string&) {}) {
+        m_server.start();
     }
-    ~LoopbackServer() {
-        m_server.stop();
-        m_thread.join();
+    int port() const { return m_server.port(); }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
     }
-    int port() const { return m_port; }
-    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
 
 private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
+    HttpServer m_server;
 };
+
+HttpReply reply(int status, QByteArray body, std::string contentType = "text/plain") {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
 
 } // namespace
 
 TEST(HttpClient, PostsFormAsHttp10) {
     std::string version, contentType, field;
-    LoopbackServer server([&](httplib::Server& s) {
-        s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
-            version = req.version;
-            contentType = req.get_header_value("Content-Type");
-            field = req.get_param_value("q");
-            res.set_content("ok", "text/plain");
-        });
+    LoopbackServer server([&](HttpRequest& req) {
+        version = req.version;
+        contentType = req.header("Content-Type");
+        field = req.form.value("q").toStdString();
+        return reply(200, "ok");
     });
     HttpClient client;
     const auto r = client.postForm(server.url("/echo"), {{"q", "select 'a&b' from x"}});
@@ -60,12 +59,7 @@ TEST(HttpClient, PostsFormAsHttp10) {
 }
 
 TEST(HttpClient, NonSuccessStatusComesBack) {
-    LoopbackServer server([](httplib::Server& s) {
-        s.Post("/x", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("broken", "text/html");
-        });
-    });
+    LoopbackServer server([](HttpRequest&) { return reply(500, "broken", "text/html"); });
     HttpClient client;
     const auto r = client.postForm(server.url("/x"), {});
     EXPECT_EQ(r.status, 500);
@@ -74,12 +68,10 @@ TEST(HttpClient, NonSuccessStatusComesBack) {
 
 TEST(HttpClient, GoesThroughProxyWithBasicAuth) {
     std::string target, auth;
-    LoopbackServer proxy([&](httplib::Server& s) {
-        s.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
-            target = req.target;
-            auth = req.get_header_value("Proxy-Authorization");
-            res.set_content("via proxy", "text/plain");
-        });
+    LoopbackServer proxy([&](HttpRequest& req) {
+        target = req.path;
+        auth = req.header("Proxy-Authorization");
+        return reply(200, "via proxy");
     });
     HttpClient client;
     client.setProxy("127.0.0.1", proxy.port());
@@ -126,12 +118,10 @@ TEST(HttpClient, UnreachablePeerIsAClearError) {
 
 TEST(HttpClient, ReadTimeOutIsAClearError) {
     std::atomic<bool> release{false};
-    LoopbackServer server([&](httplib::Server& s) {
-        s.Post("/slow", [&](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 100 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            res.set_content("late", "text/plain");
-        });
+    LoopbackServer server([&](HttpRequest&) {
+        for (int i = 0; i < 100 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return reply(200, "late");
     });
     HttpClient client;
     client.setReadTimeoutMs(300);
@@ -147,11 +137,7 @@ TEST(HttpClient, ReadTimeOutIsAClearError) {
 }
 
 TEST(HttpClient, ResponseSizeCap) {
-    LoopbackServer server([](httplib::Server& s) {
-        s.Post("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(100000, 'x'), "text/plain");
-        });
-    });
+    LoopbackServer server([](HttpRequest&) { return reply(200, QByteArray(100000, 'x')); });
     HttpClient client;
     client.setMaxResponseBytes(1000);
     try {

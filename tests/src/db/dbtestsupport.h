@@ -4,6 +4,7 @@
 
 #include "platform/core/error.h"
 #include "platform/firebird/attachment.h"
+#include "platform/net/httpserver.h"
 #include "src/db/hostsettingssource.h"
 #include "src/db/uihooks.h"
 
@@ -12,13 +13,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 
@@ -113,28 +111,28 @@ struct Server {
     }
 };
 
-// An httplib server on an ephemeral loopback port in its own thread.
+// The project's HTTP server on an ephemeral loopback port.
 class LoopbackServer {
 public:
-    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
-        routes(m_server);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    explicit LoopbackServer(varnelo::net::HttpServer::Handler handler)
+        : m_server({}, std::move(handler), {}, [](const std::string&) {}) {
+        m_server.start();
     }
-    ~LoopbackServer() {
-        m_server.stop();
-        m_thread.join();
-    }
-    int port() const { return m_port; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    int port() const { return m_server.port(); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
 
 private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
+    varnelo::net::HttpServer m_server;
 };
+
+inline varnelo::net::HttpReply reply(QByteArray body, std::string contentType = "text/plain",
+                                     int status = 200) {
+    varnelo::net::HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
 
 inline std::string str(const QByteArray& b) {
     return std::string(b.constData(), std::size_t(b.size()));
