@@ -274,8 +274,11 @@ struct HttpServer::Impl {
         }
         r.client = p->link.get();
         if (conn) {
+            // The request is complete: no deadline while it is handled and answered (an answer
+            // may follow a long statement); the next request on the connection gets a new one.
             std::lock_guard lock(mutex);
             conn->handling = p->link;
+            conn->deadline = Clock::time_point::max();
         }
         HttpReply reply;
         try {

@@ -178,3 +178,15 @@ TEST_F(GatewayProgram, AResultIsStoppedAtItsByteCapWhileFetching) {
     ds.loadFromBuffer(small.body);
     EXPECT_EQ(ds.recordCount(), 10);
 }
+
+TEST_F(GatewayProgram, ALongStatementIsAnsweredPastTheRequestAndIdleTimeOuts) {
+    // The time-outs bound how long a request may take to arrive, not how long it may run.
+    const QString base = start("request_timeout_s = 1\nidle_timeout_s = 1");
+    QElapsedTimer t;
+    t.start();
+    const auto r = sql(base, "false",
+                       "execute block as declare i bigint = 0; begin while (i < 20000000) do i = i + 1; end");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.isEmpty()) << r.body.toStdString();
+    EXPECT_GT(t.elapsed(), 1500) << "the statement was too short to show anything";
+}
