@@ -136,26 +136,36 @@ TEST_F(GatewayProgram, SlowClientsDoNotDelayOthers) {
     EXPECT_TRUE(log().contains("status=408")) << log().toStdString();
 }
 
-TEST_F(GatewayProgram, ConnectionsPerClientAreLimitedWithAClearAnswer) {
-    const QString base = start("max_connections_per_client = 4");
+TEST_F(GatewayProgram, ConnectionsAreLimitedPerClientAndInTotalWithAClearAnswer) {
+    const QString base = start("max_connections_per_client = 4\nmax_connections = 6");
+    const auto hold = [&](std::vector<std::unique_ptr<RawClient>>& held, const char* from, int n) {
+        for (int i = 0; i < n; ++i) {
+            held.push_back(std::make_unique<RawClient>(port, from));
+            ASSERT_TRUE(held.back()->connected());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    const auto answerFrom = [&](const char* from) {
+        RawClient c(port, from);
+        c.send(rawPost("/izavwebserver.dll/sql", "z=false"));
+        return c.receive();
+    };
     std::vector<std::unique_ptr<RawClient>> held;
-    for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<RawClient>(port, "127.0.0.3"));
-        ASSERT_TRUE(held.back()->connected());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    RawClient extra(port, "127.0.0.3");
-    extra.send(rawPost("/izavwebserver.dll/sql", "z=false"));
-    const QByteArray answer = extra.receive();
+    hold(held, "127.0.0.3", 4);
+    QByteArray answer = answerFrom("127.0.0.3");
     EXPECT_EQ(statusOf(answer), 503) << answer.toStdString();
     EXPECT_TRUE(answer.contains(kTitle));
-    // Another address is served meanwhile, and the address is served again once it closes some.
+    // Another address is served meanwhile.
     EXPECT_EQ(sql(base, "false", "select id from t").status, 200);
+    // Six held in all: every address is refused now.
+    hold(held, "127.0.0.4", 2);
+    answer = answerFrom("127.0.0.6");
+    EXPECT_EQ(statusOf(answer), 503) << answer.toStdString();
+    // Served again once they close.
     held.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    RawClient again(port, "127.0.0.3");
-    again.send(rawPost("/izavwebserver.dll/sql", "z=false"));
-    EXPECT_EQ(statusOf(again.receive()), 400);
+    EXPECT_EQ(statusOf(answerFrom("127.0.0.3")), 400);
+    EXPECT_EQ(statusOf(answerFrom("127.0.0.6")), 400);
 }
 
 TEST_F(GatewayProgram, AResultIsStoppedAtItsByteCapWhileFetching) {
