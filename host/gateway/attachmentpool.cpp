@@ -80,18 +80,28 @@ void AttachmentPool::release(const QString& connection, const QString& user, con
     list.push_back({std::move(lease), now});
 }
 
-bool AttachmentPool::checkedWithin(const QString& connection, const QString& user, const QString& password,
-                                   std::chrono::milliseconds within) const {
+bool AttachmentPool::claimCheck(const QString& connection, const QString& user, const QString& password,
+                                std::chrono::milliseconds within) {
     const QByteArray k = key(connection, user, password);
     std::lock_guard lock(m_mutex);
-    const auto it = m_checked.find(k);
-    return it != m_checked.end() && Clock::now() - it->second < within;
+    const auto now = Clock::now();
+    auto it = m_checked.find(k);
+    if (it != m_checked.end() && now - it->second < within)
+        return false;
+    m_checked[k] = now;
+    return true;
 }
 
 void AttachmentPool::markChecked(const QString& connection, const QString& user, const QString& password) {
     const QByteArray k = key(connection, user, password);
     std::lock_guard lock(m_mutex);
     m_checked[k] = Clock::now();
+}
+
+void AttachmentPool::forgetCheck(const QString& connection, const QString& user, const QString& password) {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    m_checked.erase(k);
 }
 
 std::size_t AttachmentPool::expire() {

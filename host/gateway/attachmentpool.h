@@ -43,11 +43,13 @@ public:
                            const firebird::AttachOptions& options);
     // Gives a healthy attachment back (after its transaction ended).
     void release(const QString& connection, const QString& user, const QString& password, Lease lease);
-    // Whether the server confirmed these credentials' user (a login, or a look at its account)
-    // less than `within` ago; markChecked() records that it just did.
-    bool checkedWithin(const QString& connection, const QString& user, const QString& password,
-                       std::chrono::milliseconds within) const;
+    // True when the server has not confirmed these credentials' user (by a login, or a look at
+    // its account) for `within`; then it counts as confirmed now, so that of many requests at once
+    // only one asks. markChecked() records a confirmation, forgetCheck() a failed one.
+    bool claimCheck(const QString& connection, const QString& user, const QString& password,
+                    std::chrono::milliseconds within);
     void markChecked(const QString& connection, const QString& user, const QString& password);
+    void forgetCheck(const QString& connection, const QString& user, const QString& password);
     // Closes idle attachments past the idle limit or their lifetime; returns how many.
     std::size_t expire();
     // Closes every idle attachment.

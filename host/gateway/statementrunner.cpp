@@ -105,13 +105,14 @@ StatementResult StatementRunner::run(const QString& connection, const QString& u
     AttachmentPool::Lease lease = m_pool.acquire(connection, user, password, remoteOnly());
     if (!lease.reused) {
         m_pool.markChecked(connection, user, password);
-    } else if (!m_pool.checkedWithin(connection, user, password,
-                                     std::chrono::milliseconds(m_config.userCheckMs))) {
-        // Looking the user up costs the server more than the statement itself: once in a while.
-        if (userStillActive(*lease.attachment))
-            m_pool.markChecked(connection, user, password);
-        else
+    } else if (m_pool.claimCheck(connection, user, password,
+                                 std::chrono::milliseconds(m_config.userCheckMs))) {
+        // Looking the user up costs the server more than the statement itself: once in a while,
+        // by one request of those with the same credentials.
+        if (!userStillActive(*lease.attachment)) {
+            m_pool.forgetCheck(connection, user, password);
             lease = fresh();
+        }
     }
     // Starting the transaction is the first word with the server: a pooled attachment that died
     // with a server restart fails here, before the statement was sent, and is replaced once.
