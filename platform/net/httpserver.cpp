@@ -156,10 +156,11 @@ struct HttpServer::Impl {
         p.answered = true;
         const qint64 size = reply.body.size();
         MHD_Response* res = nullptr;
-        if (size == 0) {
-            res = MHD_create_response_from_buffer(0, const_cast<char*>(""), MHD_RESPMEM_PERSISTENT);
+        if (size <= 256 * 1024) {
+            // Small answers are copied into the library, which keeps its buffer answers simplest.
+            res = MHD_create_response_from_buffer(size_t(size), reply.body.data(), MHD_RESPMEM_MUST_COPY);
         } else {
-            // The answer is handed over, not copied: results can be tens of megabytes.
+            // Large ones are handed over, not copied: results can be tens of megabytes.
             auto* body = new QByteArray(std::move(reply.body));
             res = MHD_create_response_from_callback(uint64_t(size), 64 * 1024, &readBody, body, &freeBody);
             if (!res)
