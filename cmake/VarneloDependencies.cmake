@@ -8,8 +8,7 @@ find_package(pugixml 1.11 REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-# The .pc file carries defines that change class layouts: always link through it.
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(MICROHTTPD REQUIRED IMPORTED_TARGET libmicrohttpd)
 
 find_path(FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
 find_library(FIREBIRD_CLIENT_LIBRARY NAMES fbclient REQUIRED)

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libcurl4-openssl-dev curl zlib1g-dev libpugixml-dev libzint-dev zint libxlsxwriter-dev libcpp-httplib-dev
+  libcurl4-openssl-dev curl zlib1g-dev libpugixml-dev libzint-dev zint libxlsxwriter-dev libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-aiosmtpd xvfb xauth fonts-dejavu-core poppler-utils
 )

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     gateway::GatewayConfig config;
     config.port = 0;
     config.threads = 4;
+    config.maxResultBytes = qint64(1) << 30; // the whole order list in one answer
     config.databases.insert("veldra", onServer);
     gateway::GatewayServer gw(config, [](const std::string&) {});
     gw.start();

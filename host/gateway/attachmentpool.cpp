@@ -2,18 +2,19 @@
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-
 #include <algorithm>
 
 namespace varnelo::gateway {
 
-AttachmentPool::AttachmentPool(std::size_t maxIdlePerKey, std::chrono::seconds maxIdle)
-    : m_maxIdlePerKey(maxIdlePerKey), m_maxIdle(maxIdle) {
+AttachmentPool::AttachmentPool(std::size_t maxIdlePerKey, std::chrono::seconds maxIdle,
+                               std::chrono::seconds lifetime)
+    : m_maxIdlePerKey(maxIdlePerKey), m_maxIdle(maxIdle), m_lifetime(lifetime) {
     m_salt.resize(32);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(m_salt.data()), m_salt.size() / 4);
 }
 
-QByteArray AttachmentPool::key(const QString& connection, const QString& user, const QString& password) const {
+QByteArray AttachmentPool::key(const QString& connection, const QString& user,
+                               const QString& password) const {
     QCryptographicHash h(QCryptographicHash::Sha256);
     h.addData(m_salt);
     h.addData(password.toUtf8());
@@ -21,56 +22,108 @@ QByteArray AttachmentPool::key(const QString& connection, const QString& user, c
     return connection.toUtf8() + '\0' + user.toUpper().toUtf8() + '\0' + h.result();
 }
 
-void AttachmentPool::expire(Clock::time_point now) {
-    for (auto it = m_idle.begin(); it != m_idle.end();) {
-        auto& list = it->second;
-        list.erase(std::remove_if(list.begin(), list.end(), [&](const Idle& i) { return now - i.since > m_maxIdle; }),
-                   list.end());
-        it = list.empty() ? m_idle.erase(it) : std::next(it);
-    }
+bool AttachmentPool::usable(const Idle& i, Clock::time_point now) const {
+    return now - i.since <= m_maxIdle && now - i.lease.loggedIn < m_lifetime && i.lease.attachment &&
+           i.lease.attachment->isConnected();
 }
 
-std::unique_ptr<firebird::Attachment> AttachmentPool::acquire(const QString& connection, const QString& user,
-                                                              const QString& password,
-                                                              const firebird::AttachOptions& options) {
+AttachmentPool::Lease AttachmentPool::attachNew(const QString& connection, const QString& user,
+                                                const QString& password,
+                                                const firebird::AttachOptions& options) {
+    Lease l;
+    l.attachment = std::make_unique<firebird::Attachment>();
+    l.loggedIn = Clock::now();
+    l.attachment->attach(connection, user, password, options);
+    return l;
+}
+
+AttachmentPool::Lease AttachmentPool::acquire(const QString& connection, const QString& user,
+                                              const QString& password,
+                                              const firebird::AttachOptions& options) {
     const QByteArray k = key(connection, user, password);
-    std::vector<Idle> stale;
+    std::vector<Idle> stale; // detached outside the lock
     {
         std::lock_guard lock(m_mutex);
         const auto now = Clock::now();
         auto it = m_idle.find(k);
-        if (it != m_idle.end() && !it->second.empty()) {
-            auto a = std::move(it->second.back().attachment);
+        while (it != m_idle.end() && !it->second.empty()) {
+            Idle i = std::move(it->second.back());
             it->second.pop_back();
-            if (a && a->isConnected())
-                return a;
+            if (usable(i, now)) {
+                if (it->second.empty())
+                    m_idle.erase(it);
+                i.lease.reused = true;
+                return std::move(i.lease);
+            }
+            stale.push_back(std::move(i));
         }
-        // Detaching happens outside the lock; collect the expired ones first.
-        for (auto& [key2, list] : m_idle)
-            for (auto& i : list)
-                if (now - i.since > m_maxIdle)
-                    stale.push_back(std::move(i));
-        expire(now);
+        if (it != m_idle.end() && it->second.empty())
+            m_idle.erase(it);
     }
     stale.clear();
-    auto a = std::make_unique<firebird::Attachment>();
-    a->attach(connection, user, password, options);
-    return a;
+    return attachNew(connection, user, password, options);
 }
 
 void AttachmentPool::release(const QString& connection, const QString& user, const QString& password,
-                             std::unique_ptr<firebird::Attachment> attachment) {
-    if (!attachment || !attachment->isConnected())
+                             Lease lease) {
+    if (!lease.attachment || !lease.attachment->isConnected())
         return;
+    const auto now = Clock::now();
+    if (now - lease.loggedIn >= m_lifetime)
+        return; // closed here, outside the lock
     const QByteArray k = key(connection, user, password);
-    std::unique_ptr<firebird::Attachment> surplus; // detached after the lock is released
     std::lock_guard lock(m_mutex);
     auto& list = m_idle[k];
-    if (list.size() >= m_maxIdlePerKey) {
-        surplus = std::move(attachment);
+    if (list.size() >= m_maxIdlePerKey)
         return;
+    lease.reused = false;
+    list.push_back({std::move(lease), now});
+}
+
+bool AttachmentPool::claimCheck(const QString& connection, const QString& user, const QString& password,
+                                std::chrono::milliseconds within) {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    auto it = m_checked.find(k);
+    if (it != m_checked.end() && now - it->second < within)
+        return false;
+    m_checked[k] = now;
+    return true;
+}
+
+void AttachmentPool::markChecked(const QString& connection, const QString& user, const QString& password) {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    m_checked[k] = Clock::now();
+}
+
+void AttachmentPool::forgetCheck(const QString& connection, const QString& user, const QString& password) {
+    const QByteArray k = key(connection, user, password);
+    std::lock_guard lock(m_mutex);
+    m_checked.erase(k);
+}
+
+std::size_t AttachmentPool::expire() {
+    std::vector<Idle> stale;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto now = Clock::now();
+        for (auto it = m_checked.begin(); it != m_checked.end();)
+            it =
+                now - it->second > m_lifetime + std::chrono::minutes(1) ? m_checked.erase(it) : std::next(it);
+        for (auto it = m_idle.begin(); it != m_idle.end();) {
+            auto& list = it->second;
+            for (auto& i : list)
+                if (!usable(i, now))
+                    stale.push_back(std::move(i));
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [](const Idle& i) { return !i.lease.attachment; }),
+                list.end());
+            it = list.empty() ? m_idle.erase(it) : std::next(it);
+        }
     }
-    list.push_back({std::move(attachment), Clock::now()});
+    return stale.size();
 }
 
 void AttachmentPool::clear() {

@@ -1,9 +1,10 @@
 #pragma once
 // Idle server attachments kept for reuse, so that a request does not pay a new login each time.
 // An attachment is filed under its connection string, user and a salted hash of the password it
-// was opened with; only a request with exactly the same three gets it back, so the server's check
-// of that password still stands behind every reuse. Idle attachments are dropped after a while,
-// and one that saw an error is never returned.
+// was opened with; only a request with exactly the same three gets it back. A login is trusted for
+// a short lifetime only: an attachment older than that since its login is never handed out again,
+// so a changed password is asked of the server within that time. Idle attachments past the idle
+// limit or the lifetime are closed by expire(), which the owner calls regularly.
 //
 // Thread-safe. Passwords are never kept, only the salted hash.
 
@@ -11,7 +12,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <chrono>
 #include <map>
 #include <memory>
@@ -24,32 +24,53 @@ class AttachmentPool {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit AttachmentPool(std::size_t maxIdlePerKey = 16, std::chrono::seconds maxIdle = std::chrono::seconds(60));
+    struct Lease {
+        std::unique_ptr<firebird::Attachment> attachment;
+        Clock::time_point loggedIn; // when the server last checked these credentials
+        bool reused = false;
+    };
 
-    // An attachment for these credentials: an idle one, or a new one (the server checks the login
-    // then; its errors propagate as firebird::DatabaseError).
-    std::unique_ptr<firebird::Attachment> acquire(const QString& connection, const QString& user,
-                                                  const QString& password, const firebird::AttachOptions& options);
+    explicit AttachmentPool(std::size_t maxIdlePerKey = 16,
+                            std::chrono::seconds maxIdle = std::chrono::seconds(30),
+                            std::chrono::seconds lifetime = std::chrono::seconds(30));
+
+    // An idle attachment for these credentials within its lifetime, or a new one (the server
+    // checks the login then; its errors propagate as firebird::DatabaseError).
+    Lease acquire(const QString& connection, const QString& user, const QString& password,
+                  const firebird::AttachOptions& options);
+    // Always a new attachment (a new login).
+    static Lease attachNew(const QString& connection, const QString& user, const QString& password,
+                           const firebird::AttachOptions& options);
     // Gives a healthy attachment back (after its transaction ended).
-    void release(const QString& connection, const QString& user, const QString& password,
-                 std::unique_ptr<firebird::Attachment> attachment);
-    // Drops every idle attachment.
+    void release(const QString& connection, const QString& user, const QString& password, Lease lease);
+    // True when the server has not confirmed these credentials' user (by a login, or a look at
+    // its account) for `within`; then it counts as confirmed now, so that of many requests at once
+    // only one asks. markChecked() records a confirmation, forgetCheck() a failed one.
+    bool claimCheck(const QString& connection, const QString& user, const QString& password,
+                    std::chrono::milliseconds within);
+    void markChecked(const QString& connection, const QString& user, const QString& password);
+    void forgetCheck(const QString& connection, const QString& user, const QString& password);
+    // Closes idle attachments past the idle limit or their lifetime; returns how many.
+    std::size_t expire();
+    // Closes every idle attachment.
     void clear();
     std::size_t idleCount() const;
 
 private:
     struct Idle {
-        std::unique_ptr<firebird::Attachment> attachment;
+        Lease lease;
         Clock::time_point since;
     };
     QByteArray key(const QString& connection, const QString& user, const QString& password) const;
-    void expire(Clock::time_point now); // with the mutex held
+    bool usable(const Idle& i, Clock::time_point now) const;
 
     std::size_t m_maxIdlePerKey;
     std::chrono::seconds m_maxIdle;
+    std::chrono::seconds m_lifetime;
     QByteArray m_salt;
     mutable std::mutex m_mutex;
     std::map<QByteArray, std::vector<Idle>> m_idle;
+    std::map<QByteArray, Clock::time_point> m_checked;
 };
 
 } // namespace varnelo::gateway

@@ -10,7 +10,8 @@ namespace varnelo::gateway {
 
 GatewayConfig GatewayConfig::load(const QString& path) {
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("Arquivo de configuração não encontrado: %1").arg(path), QStringLiteral("config"));
+        throw Error(QStringLiteral("Arquivo de configuração não encontrado: %1").arg(path),
+                    QStringLiteral("config"));
     const win::IniFile ini(path);
     GatewayConfig c;
     const QString g = QStringLiteral("gateway");
@@ -19,8 +20,24 @@ GatewayConfig GatewayConfig::load(const QString& path) {
     c.prefix = ini.readString(g, QStringLiteral("prefix"), c.prefix);
     c.webServer = ini.readString(g, QStringLiteral("webserver"), c.webServer);
     c.threads = ini.readInteger(g, QStringLiteral("threads"), c.threads);
-    c.maxRequestBytes = ini.readString(g, QStringLiteral("max_request_bytes"), QString::number(c.maxRequestBytes)).toLongLong();
-    c.maxResultBytes = ini.readString(g, QStringLiteral("max_result_bytes"), QString::number(c.maxResultBytes)).toLongLong();
+    c.maxConnections = ini.readInteger(g, QStringLiteral("max_connections"), c.maxConnections);
+    c.maxConnectionsPerClient =
+        ini.readInteger(g, QStringLiteral("max_connections_per_client"), c.maxConnectionsPerClient);
+    c.idleTimeoutSeconds = ini.readInteger(g, QStringLiteral("idle_timeout_s"), c.idleTimeoutSeconds);
+    c.requestTimeoutSeconds =
+        ini.readInteger(g, QStringLiteral("request_timeout_s"), c.requestTimeoutSeconds);
+    c.maxHeaderCount = ini.readInteger(g, QStringLiteral("max_header_count"), c.maxHeaderCount);
+    c.maxHeaderBytes = ini.readInteger(g, QStringLiteral("max_header_bytes"), c.maxHeaderBytes);
+    c.attachmentLifetimeSeconds =
+        ini.readInteger(g, QStringLiteral("attachment_lifetime_s"), c.attachmentLifetimeSeconds);
+    c.attachmentIdleSeconds =
+        ini.readInteger(g, QStringLiteral("attachment_idle_s"), c.attachmentIdleSeconds);
+    c.userCheckMs = ini.readInteger(g, QStringLiteral("user_check_ms"), c.userCheckMs);
+    c.maxRequestBytes =
+        ini.readString(g, QStringLiteral("max_request_bytes"), QString::number(c.maxRequestBytes))
+            .toLongLong();
+    c.maxResultBytes =
+        ini.readString(g, QStringLiteral("max_result_bytes"), QString::number(c.maxResultBytes)).toLongLong();
     c.maxRows = ini.readString(g, QStringLiteral("max_rows"), QString::number(c.maxRows)).toLongLong();
     c.statementTimeoutMs = ini.readInteger(g, QStringLiteral("statement_timeout_ms"), c.statementTimeoutMs);
     const QString d = QStringLiteral("databases");
@@ -46,7 +63,10 @@ void GatewayConfig::validate() const {
         throw Error(QStringLiteral("porta inválida: %1").arg(port), QStringLiteral("config"));
     if (threads < 1 || threads > 1024)
         throw Error(QStringLiteral("threads inválido: %1").arg(threads), QStringLiteral("config"));
-    if (maxRequestBytes <= 0 || maxResultBytes <= 0 || maxRows <= 0 || statementTimeoutMs <= 0)
+    if (maxRequestBytes <= 0 || maxResultBytes <= 0 || maxRows <= 0 || statementTimeoutMs <= 0 ||
+        maxConnections <= 0 || maxConnectionsPerClient <= 0 || idleTimeoutSeconds <= 0 ||
+        requestTimeoutSeconds <= 0 || maxHeaderCount <= 0 || maxHeaderBytes < 1024 ||
+        attachmentLifetimeSeconds <= 0 || attachmentIdleSeconds <= 0 || userCheckMs < 0)
         throw Error(QStringLiteral("limites devem ser positivos"), QStringLiteral("config"));
     if (webServer.isEmpty() || webServer.contains(u'/'))
         throw Error(QStringLiteral("webserver inválido: %1").arg(webServer), QStringLiteral("config"));

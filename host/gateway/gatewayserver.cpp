@@ -4,25 +4,18 @@
 #include "host/gateway/errorpage.h"
 #include "host/gateway/statementrunner.h"
 #include "platform/firebird/databaseerror.h"
+#include "platform/net/httpserver.h"
 #include "platform/text/codepage.h"
 
-#include <QDateTime>
-
-#include <httplib.h>
-
 #include <chrono>
-#include <sys/socket.h>
-#include <iostream>
+#include <condition_variable>
+#include <mutex>
+#include <semaphore>
 #include <thread>
 
 namespace varnelo::gateway {
 
 namespace {
-
-QString fieldText(const httplib::Request& req, const char* name) {
-    const std::string v = req.get_param_value(name);
-    return text::CodePage::fromWindows1252(QByteArrayView(v.data(), qsizetype(v.size())));
-}
 
 // A request the gateway refuses before touching any database.
 struct BadRequest {
@@ -30,7 +23,12 @@ struct BadRequest {
     QString message;
 };
 
-std::string safeForLog(const QString& s) {
+QString fieldText(const net::HttpRequest& req, const char* name) {
+    const QByteArray v = req.form.value(name);
+    return text::CodePage::fromWindows1252(QByteArrayView(v.data(), v.size()));
+}
+
+std::string forLog(const QString& s) {
     QString t = s.left(80);
     for (QChar& c : t)
         if (c.unicode() < 0x20 || c == u'"')
@@ -38,189 +36,168 @@ std::string safeForLog(const QString& s) {
     return t.toStdString();
 }
 
+net::HttpReply page(int status, const QString& message) {
+    net::HttpReply r;
+    r.status = status;
+    r.contentType = kErrorPageContentType;
+    r.body = errorPage(message);
+    return r;
+}
+
+net::HttpServerOptions serverOptions(const GatewayConfig& c) {
+    net::HttpServerOptions o;
+    o.bindAddress = c.bindAddress.toStdString();
+    o.port = c.port;
+    o.maxConnections = c.maxConnections;
+    o.maxConnectionsPerClient = c.maxConnectionsPerClient;
+    o.idleTimeoutSeconds = c.idleTimeoutSeconds;
+    o.requestTimeoutSeconds = c.requestTimeoutSeconds;
+    o.maxHeaderCount = c.maxHeaderCount;
+    o.maxHeaderBytes = c.maxHeaderBytes;
+    o.maxBodyBytes = c.maxRequestBytes;
+    // Bodies held at once: a full one for every statement slot and a few waiting.
+    o.maxBodyBytesInFlight = std::max<qint64>(qint64(64) * 1024 * 1024, c.maxRequestBytes * (c.threads + 8));
+    return o;
+}
+
 } // namespace
 
 struct GatewayServer::Impl {
-    AttachmentPool pool;
-    httplib::Server server;
-    int listenSocket = -1;
-    std::thread thread;
-    Logger logger;
-    bool bound = false;
+    explicit Impl(const GatewayConfig& c)
+        : pool(16, std::chrono::seconds(c.attachmentIdleSeconds),
+               std::chrono::seconds(c.attachmentLifetimeSeconds)),
+          statementSlots(c.threads) {}
 
-    void log(const httplib::Request& req, const httplib::Response& res, const QString& db, const QString& user,
-             std::chrono::steady_clock::time_point start) {
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        std::string line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
-        line += " peer=" + req.remote_addr;
-        if (req.has_header("X-Forwarded-For"))
-            line += " fwd=" + safeForLog(QString::fromStdString(req.get_header_value("X-Forwarded-For")));
-        line += " " + req.method + " " + safeForLog(QString::fromStdString(req.path));
-        if (!db.isEmpty())
-            line += " db=\"" + safeForLog(db) + "\"";
-        if (!user.isEmpty())
-            line += " user=\"" + safeForLog(user) + "\"";
-        line += " status=" + std::to_string(res.status) + " bytes=" + std::to_string(res.body.size()) +
-                " ms=" + std::to_string(ms);
-        if (logger)
-            logger(line);
-        else
-            std::cerr << line << std::endl;
+    AttachmentPool pool;
+    std::counting_semaphore<1024> statementSlots; // statements running at once
+    std::unique_ptr<net::HttpServer> http;
+    std::thread reaper;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+
+    void reap() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            wake.wait_for(lock, std::chrono::seconds(1));
+            lock.unlock();
+            pool.expire();
+            lock.lock();
+        }
     }
 };
 
 GatewayServer::GatewayServer(GatewayConfig config, Logger logger)
-    : m_config(std::move(config)), m_impl(std::make_unique<Impl>()) {
+    : m_config(std::move(config)), m_impl(std::make_unique<Impl>(m_config)) {
     m_config.validate();
-    m_impl->logger = std::move(logger);
-    auto& srv = m_impl->server;
-    const int threads = m_config.threads;
-    srv.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-    srv.set_payload_max_length(std::size_t(m_config.maxRequestBytes));
-    srv.set_read_timeout(30, 0);
-    srv.set_write_timeout(600, 0);
-    srv.set_keep_alive_max_count(100);
-    // The library listens with a backlog of 5, too short for a burst of HTTP/1.0 clients (each
-    // request is a new connection): remember the socket to widen it after binding.
-    Impl* self = m_impl.get();
-    srv.set_socket_options([self](socket_t sock) {
-        httplib::default_socket_options(sock);
-        self->listenSocket = int(sock);
-    });
-
-    const auto sendPage = [](httplib::Response& res, int status, const QString& message) {
-        res.status = status;
-        const QByteArray page = errorPage(message);
-        res.set_content(page.constData(), std::size_t(page.size()), kErrorPageContentType);
-    };
-
-    const auto requireForm = [](const httplib::Request& req, std::initializer_list<const char*> fields) {
-        const std::string type = req.get_header_value("Content-Type");
-        if (type.rfind("application/x-www-form-urlencoded", 0) != 0)
-            throw BadRequest{400, QStringLiteral("Requisição inválida: esperado um formulário")};
-        for (const char* f : fields)
-            if (!req.has_param(f))
-                throw BadRequest{400, QStringLiteral("Requisição inválida: falta o campo '%1'").arg(QLatin1String(f))};
-    };
-
     const std::string loginRoute = m_config.routeFor(QStringLiteral("login")).toStdString();
     const std::string sqlRoute = m_config.routeFor(QStringLiteral("sql")).toStdString();
     Impl* impl = m_impl.get();
     const GatewayConfig* cfg = &m_config;
 
-    srv.Post(loginRoute, [=](const httplib::Request& req, httplib::Response& res) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto requireForm = [](const net::HttpRequest& req, std::initializer_list<const char*> fields) {
+        if (!req.isForm)
+            throw BadRequest{400, QStringLiteral("Requisição inválida: esperado um formulário")};
+        for (const char* f : fields)
+            if (!req.form.contains(f))
+                throw BadRequest{
+                    400, QStringLiteral("Requisição inválida: falta o campo '%1'").arg(QLatin1String(f))};
+    };
+
+    auto handler = [=](net::HttpRequest& req) -> net::HttpReply {
+        const bool isLogin = req.path == loginRoute;
+        if ((!isLogin && req.path != sqlRoute) || req.method != "POST") {
+            net::HttpReply r = page(
+                404,
+                QStringLiteral("Recurso não encontrado: %1").arg(QString::fromStdString(req.path).left(200)));
+            return r;
+        }
         QString db, user;
+        net::HttpReply reply;
         try {
-            requireForm(req, {"db", "u", "p"});
+            requireForm(req, isLogin ? std::initializer_list<const char*>{"db", "u", "p"}
+                                     : std::initializer_list<const char*>{"z", "db", "u", "p", "q"});
             db = fieldText(req, "db");
             user = fieldText(req, "u");
             const QString connection = cfg->connectionFor(db);
-            bool ok = false;
-            if (!connection.isEmpty())
-                ok = StatementRunner(*cfg, impl->pool).login(connection, user, fieldText(req, "p"));
-            res.set_content(ok ? "true" : "false", "text/plain");
+            if (isLogin) {
+                bool ok = false;
+                if (!connection.isEmpty())
+                    ok = StatementRunner(*cfg, impl->pool).login(connection, user, fieldText(req, "p"));
+                reply.body = ok ? "true" : "false";
+            } else {
+                const QByteArray z = req.form.value("z");
+                if (z != "true" && z != "false")
+                    throw BadRequest{400,
+                                     QStringLiteral("Requisição inválida: campo 'z' deve ser true ou false")};
+                if (connection.isEmpty())
+                    throw BadRequest{
+                        200, QStringLiteral("Banco de dados não disponível neste servidor: %1").arg(db)};
+                const QString sql = fieldText(req, "q");
+                if (sql.trimmed().isEmpty())
+                    throw BadRequest{400, QStringLiteral("Requisição inválida: comando vazio")};
+                // A slot frees when a statement ends, at the latest after its time limit.
+                if (!impl->statementSlots.try_acquire_for(std::chrono::milliseconds(cfg->statementTimeoutMs)))
+                    throw BadRequest{503, QStringLiteral("Servidor ocupado; tente novamente em instantes")};
+                struct Slot {
+                    std::counting_semaphore<1024>& s;
+                    ~Slot() { s.release(); }
+                } slot{impl->statementSlots};
+                const StatementResult r =
+                    StatementRunner(*cfg, impl->pool)
+                        .run(connection, user, fieldText(req, "p"), sql, z == "true", req.client);
+                if (r.rows) {
+                    reply.contentType = "application/octet-stream";
+                    reply.body = r.body;
+                }
+            }
         } catch (const BadRequest& e) {
-            sendPage(res, e.status, e.message);
+            reply = page(e.status, e.message);
         } catch (const Error& e) {
-            sendPage(res, 200, e.message());
+            reply = page(200, e.message());
         } catch (const std::exception& e) {
-            sendPage(res, 500, QString::fromLocal8Bit(e.what()));
+            reply = page(500, QString::fromLocal8Bit(e.what()));
         }
-        impl->log(req, res, db, user, start);
-    });
-
-    srv.Post(sqlRoute, [=](const httplib::Request& req, httplib::Response& res) {
-        const auto start = std::chrono::steady_clock::now();
-        QString db, user;
-        try {
-            requireForm(req, {"z", "db", "u", "p", "q"});
-            db = fieldText(req, "db");
-            user = fieldText(req, "u");
-            const std::string z = req.get_param_value("z");
-            if (z != "true" && z != "false")
-                throw BadRequest{400, QStringLiteral("Requisição inválida: campo 'z' deve ser true ou false")};
-            const QString connection = cfg->connectionFor(db);
-            if (connection.isEmpty())
-                throw BadRequest{200, QStringLiteral("Banco de dados não disponível neste servidor: %1").arg(db)};
-            const QString sql = fieldText(req, "q");
-            if (sql.trimmed().isEmpty())
-                throw BadRequest{400, QStringLiteral("Requisição inválida: comando vazio")};
-            const StatementResult r = StatementRunner(*cfg, impl->pool).run(connection, user, fieldText(req, "p"), sql, z == "true");
-            res.status = 200;
-            if (r.rows)
-                res.set_content(r.body.constData(), std::size_t(r.body.size()), "application/octet-stream");
-            else
-                res.set_content("", "text/plain");
-        } catch (const BadRequest& e) {
-            sendPage(res, e.status, e.message);
-        } catch (const Error& e) {
-            sendPage(res, 200, e.message());
-        } catch (const std::exception& e) {
-            sendPage(res, 500, QString::fromLocal8Bit(e.what()));
-        }
-        impl->log(req, res, db, user, start);
-    });
-
-    // Anything else: the error page, and the connection stays usable.
-    srv.set_error_handler([=](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 413) {
-            sendPage(res, 413, QStringLiteral("Requisição grande demais"));
-        } else if (res.status == 404 || res.status == 405) {
-            sendPage(res, 404, QStringLiteral("Recurso não encontrado: %1").arg(QString::fromStdString(req.path).left(200)));
-        } else if (res.body.empty()) {
-            sendPage(res, res.status, QStringLiteral("Requisição inválida (HTTP %1)").arg(res.status));
-        }
-        impl->log(req, res, {}, {}, std::chrono::steady_clock::now());
-    });
-    srv.set_exception_handler([=](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        sendPage(res, 500, QStringLiteral("Erro interno do servidor"));
-    });
+        if (!db.isEmpty())
+            reply.logNote += "db=\"" + forLog(db) + "\"";
+        if (!user.isEmpty())
+            reply.logNote += std::string(reply.logNote.empty() ? "" : " ") + "user=\"" + forLog(user) + "\"";
+        if (req.client && req.client->gone())
+            reply.logNote += " client-gone";
+        return reply;
+    };
+    m_impl->http = std::make_unique<net::HttpServer>(
+        serverOptions(m_config), handler,
+        [](int status, const QString& reason) { return page(status, reason); }, std::move(logger));
 }
 
 GatewayServer::~GatewayServer() {
     stop();
 }
 
-int GatewayServer::bind() {
-    if (m_impl->bound)
-        return m_port;
-    const std::string host = m_config.bindAddress.toStdString();
-    int port = 0;
-    if (m_config.port == 0) {
-        port = m_impl->server.bind_to_any_port(host);
-    } else {
-        port = m_impl->server.bind_to_port(host, m_config.port) ? m_config.port : -1;
-    }
-    if (port <= 0)
-        throw Error(QStringLiteral("Não foi possível escutar em %1:%2").arg(m_config.bindAddress).arg(m_config.port),
-                    QStringLiteral("bind"));
-    m_port = port;
-    m_impl->bound = true;
-    if (m_impl->listenSocket >= 0)
-        ::listen(m_impl->listenSocket, 1024);
-    return m_port;
-}
-
-void GatewayServer::run() {
-    bind();
-    m_impl->server.listen_after_bind();
-}
-
-void GatewayServer::start() {
-    bind();
-    m_impl->thread = std::thread([this] { m_impl->server.listen_after_bind(); });
-    while (!m_impl->server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+int GatewayServer::start() {
+    if (m_impl->http->isRunning())
+        return m_impl->http->port();
+    const int port = m_impl->http->start();
+    m_impl->stopping = false;
+    m_impl->reaper = std::thread([impl = m_impl.get()] { impl->reap(); });
+    return port;
 }
 
 void GatewayServer::stop() {
-    if (m_impl->server.is_running() || m_impl->thread.joinable())
-        m_impl->server.stop();
-    if (m_impl->thread.joinable())
-        m_impl->thread.join();
+    m_impl->http->stop();
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->stopping = true;
+    }
+    m_impl->wake.notify_all();
+    if (m_impl->reaper.joinable())
+        m_impl->reaper.join();
     m_impl->pool.clear();
+}
+
+int GatewayServer::port() const {
+    return m_impl->http->port();
 }
 
 std::string GatewayServer::baseUrl() const {
@@ -229,7 +206,7 @@ std::string GatewayServer::baseUrl() const {
         p.chop(1);
     if (!p.isEmpty() && !p.startsWith(u'/'))
         p.prepend(u'/');
-    return QStringLiteral("http://%1:%2%3").arg(m_config.bindAddress).arg(m_port).arg(p).toStdString();
+    return m_impl->http->baseUrl() + p.toStdString();
 }
 
 } // namespace varnelo::gateway

@@ -6,7 +6,7 @@
 namespace varnelo::gateway {
 
 struct StatementResult {
-    bool rows = false;  // a select: `body` holds the data packet (compressed when asked)
+    bool rows = false; // a select: `body` holds the data packet (compressed when asked)
     QByteArray body;
 };
 

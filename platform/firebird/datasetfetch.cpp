@@ -314,7 +314,7 @@ void appendRow(RowAppender& appender, const std::vector<Plan>& plans, StatementS
 
 } // namespace
 
-qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows)
+qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows, qint64 maxBytes)
 {
     const QString operation = QStringLiteral("fetch");
     StatementState& s = requireRowSource(statement, operation);
@@ -341,6 +341,8 @@ qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows
             appendRow(appender, plans, s, tra);
             appender.commitRow();
             ++rows;
+            if (maxBytes >= 0 && ds.memoryUsage() > maxBytes)
+                throw Error(QStringLiteral("O resultado excede o limite de %1 bytes.").arg(maxBytes), operation, s.sql);
         }
         appender.finish();
         s.hasRow = false;

@@ -32,7 +32,9 @@ namespace varnelo::firebird {
 class Statement;
 
 // Opens the statement's cursor (unless it is open already), replaces the dataset's fields and rows
-// with the result, and closes the cursor. maxRows < 0 means no limit. Returns the rows fetched.
-qint64 fetchIntoDataSet(Statement& statement, dataset::TClientDataSet& dataSet, qint64 maxRows = -1);
+// with the result, and closes the cursor. maxRows < 0 means no limit; maxBytes >= 0 stops the fetch
+// (varnelo::Error) as soon as the dataset holds more than that many bytes. Returns the rows fetched.
+qint64 fetchIntoDataSet(Statement& statement, dataset::TClientDataSet& dataSet, qint64 maxRows = -1,
+                        qint64 maxBytes = -1);
 
 } // namespace varnelo::firebird

@@ -1,11 +1,13 @@
 #include "host/gateway/attachmentpool.h"
+
 #include "platform/firebird/databaseerror.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 
 #include <QUuid>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace varnelo;
 using namespace varnelo::gateway;
@@ -19,19 +21,52 @@ QString env(const char* name) {
     return QString::fromLocal8Bit(v);
 }
 
-} // namespace
-
-TEST(AttachmentPool, ReusesOnlyForTheSameCredentials) {
-    const QString user = env("VARNELO_FB_USER"), password = env("VARNELO_FB_PASSWORD");
-    const QString db = env("VARNELO_FB_HOST") + u':' + env("VARNELO_FB_DATA") + "/pool-" +
-                       QUuid::createUuid().toString(QUuid::Id128).left(12) + ".fdb";
-    {
+class PoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        user = env("VARNELO_FB_USER");
+        password = env("VARNELO_FB_PASSWORD");
+        db = env("VARNELO_FB_HOST") + u':' + env("VARNELO_FB_DATA") + "/pool-" +
+             QUuid::createUuid().toString(QUuid::Id128).left(12) + ".fdb";
         firebird::Attachment a;
         a.create(db, user, password);
     }
+    void TearDown() override {
+        try {
+            firebird::Attachment a;
+            a.attach(db, user, password);
+            a.dropDatabase();
+        } catch (...) {
+        }
+    }
+    // User attachments to the database other than the one asking, as the server counts them.
+    int otherAttachments() {
+        firebird::Attachment a;
+        a.attach(db, user, password);
+        firebird::Transaction tr(a);
+        tr.start();
+        firebird::Statement st(
+            tr,
+            "select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+            "and mon$system_flag = 0",
+            false);
+        st.openCursor();
+        st.fetch();
+        const int n = st.value(0).toInt();
+        st.closeCursor();
+        tr.commit();
+        return n;
+    }
+    QString user, password, db;
+};
+
+} // namespace
+
+TEST_F(PoolTest, ReusesOnlyForTheSameCredentials) {
     AttachmentPool pool;
     auto a = pool.acquire(db, user, password, {});
-    firebird::Attachment* first = a.get();
+    EXPECT_FALSE(a.reused);
+    firebird::Attachment* first = a.attachment.get();
     pool.release(db, user, password, std::move(a));
     EXPECT_EQ(pool.idleCount(), 1u);
 
@@ -40,9 +75,40 @@ TEST(AttachmentPool, ReusesOnlyForTheSameCredentials) {
     EXPECT_EQ(pool.idleCount(), 1u);
 
     auto b = pool.acquire(db, user.toLower(), password, {});
-    EXPECT_EQ(b.get(), first);
+    EXPECT_EQ(b.attachment.get(), first);
+    EXPECT_TRUE(b.reused);
     EXPECT_EQ(pool.idleCount(), 0u);
-    b->dropDatabase();
+    b.attachment->detach();
     pool.release(db, user, password, std::move(b)); // a detached attachment is not kept
     EXPECT_EQ(pool.idleCount(), 0u);
+}
+
+TEST_F(PoolTest, IdleLimitAndLifetimeCloseAttachmentsOnTheServer) {
+    {
+        // Idle limit: closed by expire() without any further request.
+        AttachmentPool pool(16, std::chrono::seconds(1), std::chrono::seconds(60));
+        pool.release(db, user, password, pool.acquire(db, user, password, {}));
+        EXPECT_EQ(otherAttachments(), 1);
+        EXPECT_EQ(pool.expire(), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        EXPECT_EQ(pool.expire(), 1u);
+        EXPECT_EQ(pool.idleCount(), 0u);
+        EXPECT_EQ(otherAttachments(), 0);
+    }
+    {
+        // Lifetime: counted from the login, not from the last use, so reuse does not extend it.
+        AttachmentPool pool(16, std::chrono::seconds(60), std::chrono::seconds(2));
+        auto a = pool.acquire(db, user, password, {});
+        firebird::Attachment* first = a.attachment.get();
+        pool.release(db, user, password, std::move(a));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        auto b = pool.acquire(db, user, password, {});
+        EXPECT_EQ(b.attachment.get(), first);
+        pool.release(db, user, password, std::move(b));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        auto c = pool.acquire(db, user, password, {});
+        EXPECT_FALSE(c.reused);
+        pool.release(db, user, password, std::move(c));
+        EXPECT_EQ(otherAttachments(), 1);
+    }
 }

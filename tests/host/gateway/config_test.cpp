@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo;
@@ -23,7 +22,8 @@ QString writeConfig(const QTemporaryDir& dir, const QByteArray& text) {
 
 TEST(GatewayConfig, DefaultsAreSafe) {
     QTemporaryDir dir;
-    const auto c = GatewayConfig::load(writeConfig(dir, "[databases]\nveldra = localhost/3051:/srv/veldra.fdb\n"));
+    const auto c =
+        GatewayConfig::load(writeConfig(dir, "[databases]\nveldra = localhost/3051:/srv/veldra.fdb\n"));
     EXPECT_EQ(c.bindAddress, "127.0.0.1");
     EXPECT_EQ(c.routeFor("sql"), "/izavwebserver.dll/sql");
     EXPECT_EQ(c.connectionFor("VELDRA"), "localhost/3051:/srv/veldra.fdb");

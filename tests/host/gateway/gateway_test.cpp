@@ -1,32 +1,15 @@
 // The gateway as a person starts it: the real varnelo-gateway program with a settings file, on a
 // free loopback port, in front of the private Firebird server.
 
+#include "gatewayprogram.h"
 #include "platform/dataset/tclientdataset.h"
-#include "platform/firebird/attachment.h"
-#include "platform/net/formencoding.h"
-#include "platform/net/httpclient.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QUuid>
-
-#include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdlib>
-
 using namespace varnelo;
+using namespace gwtest;
 
 namespace {
-
-QString env(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v)
-        throw std::runtime_error(std::string("missing ") + name);
-    return QString::fromLocal8Bit(v);
-}
 
 QByteArray inflate(const QByteArray& z) {
     QByteArray out(64 * 1024 * 1024, '\0');
@@ -37,76 +20,6 @@ QByteArray inflate(const QByteArray& z) {
     out.resize(qsizetype(size));
     return out;
 }
-
-const QByteArray kTitle = "<TITLE>Zav.Net</TITLE>";
-
-class GatewayProgram : public ::testing::Test {
-protected:
-    void SetUp() override {
-        host = env("VARNELO_FB_HOST");
-        user = env("VARNELO_FB_USER");
-        password = env("VARNELO_FB_PASSWORD");
-        database = host + u':' + env("VARNELO_FB_DATA") + "/gateway-" +
-                   QUuid::createUuid().toString(QUuid::Id128).left(12) + ".fdb";
-        firebird::Attachment att;
-        att.create(database, user, password);
-        att.executeImmediate("create table t (id integer not null primary key, s varchar(20))");
-        att.executeImmediate("insert into t values (1, 'um')");
-        att.executeImmediate("insert into t values (2, 'dois')");
-        att.detach();
-    }
-    void TearDown() override {
-        stop();
-        try {
-            firebird::Attachment att;
-            att.attach(database, user, password);
-            att.dropDatabase();
-        } catch (...) {
-        }
-    }
-
-    // Starts the program with these [gateway] lines; returns the base URL it prints.
-    QString start(const QByteArray& gatewayLines = {}) {
-        const QString cfg = dir.filePath("gateway.ini");
-        QFile f(cfg);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("[gateway]\nport = 0\n" + gatewayLines + "\n[databases]\nveldra = " + database.toUtf8() + "\n");
-        f.close();
-        proc.setProgram(VARNELO_GATEWAY_BINARY);
-        proc.setArguments({"--config", cfg});
-        proc.start();
-        EXPECT_TRUE(proc.waitForStarted(5000));
-        QString line;
-        for (int i = 0; i < 100 && !line.contains("listening"); ++i) {
-            proc.waitForReadyRead(100);
-            line += QString::fromUtf8(proc.readAllStandardOutput());
-        }
-        const auto m = QRegularExpression("listening on (\\S+)").match(line);
-        EXPECT_TRUE(m.hasMatch()) << line.toStdString() << proc.readAllStandardError().toStdString();
-        return m.captured(1);
-    }
-    void stop() {
-        if (proc.state() == QProcess::NotRunning)
-            return;
-        proc.terminate();
-        if (!proc.waitForFinished(10000))
-            proc.kill();
-        stderrText += QString::fromUtf8(proc.readAllStandardError());
-    }
-    net::HttpResponse sql(const QString& base, const QByteArray& z, const QString& q, const QString& pw = {}) {
-        return http.postForm(base + "/izavwebserver.dll/sql", {{"z", z},
-                                                               {"db", "veldra"},
-                                                               {"u", user.toUtf8()},
-                                                               {"p", (pw.isEmpty() ? password : pw).toUtf8()},
-                                                               {"q", q.toUtf8()}});
-    }
-
-    QString host, user, password, database;
-    QTemporaryDir dir;
-    QProcess proc;
-    QString stderrText;
-    net::HttpClient http;
-};
 
 } // namespace
 
@@ -138,7 +51,10 @@ TEST_F(GatewayProgram, AnswersPlainAndCompressedSelectsAndWrites) {
 TEST_F(GatewayProgram, LoginAnswersTrueOrFalse) {
     const QString base = start();
     const auto login = [&](const QString& db, const QString& pw) {
-        return http.postForm(base + "/izavwebserver.dll/login", {{"db", db.toUtf8()}, {"u", user.toUtf8()}, {"p", pw.toUtf8()}}).body;
+        return http
+            .postForm(base + "/izavwebserver.dll/login",
+                      {{"db", db.toUtf8()}, {"u", user.toUtf8()}, {"p", pw.toUtf8()}})
+            .body;
     };
     EXPECT_EQ(login("veldra", password), "true");
     EXPECT_EQ(login("veldra", password + "x"), "false");
@@ -159,14 +75,18 @@ TEST_F(GatewayProgram, MalformedRequestsGetTheErrorPageAndServingGoesOn) {
         int status;
     };
     const Row rows[] = {
-        {"missing fields", "/izavwebserver.dll/sql", "z=false&db=veldra", "application/x-www-form-urlencoded", 400},
+        {"missing fields", "/izavwebserver.dll/sql", "z=false&db=veldra", "application/x-www-form-urlencoded",
+         400},
         {"not a form", "/izavwebserver.dll/sql", "{\"q\":1}", "application/json", 400},
         {"bad z", "/izavwebserver.dll/sql", "z=maybe&db=veldra&u=a&p=b&q=select+1+from+rdb%24database",
          "application/x-www-form-urlencoded", 400},
-        {"empty statement", "/izavwebserver.dll/sql", "z=false&db=veldra&u=a&p=b&q=+", "application/x-www-form-urlencoded", 400},
+        {"empty statement", "/izavwebserver.dll/sql", "z=false&db=veldra&u=a&p=b&q=+",
+         "application/x-www-form-urlencoded", 400},
         {"unknown route", "/other/sql", "z=false", "application/x-www-form-urlencoded", 404},
-        {"too large", "/izavwebserver.dll/sql", QByteArray(8192, 'a'), "application/x-www-form-urlencoded", 413},
-        {"broken escapes", "/izavwebserver.dll/sql", "z=false&db=%zz&u=%&p=%4&q=%", "application/x-www-form-urlencoded", 200},
+        {"too large", "/izavwebserver.dll/sql", QByteArray(8192, 'a'), "application/x-www-form-urlencoded",
+         413},
+        {"broken escapes", "/izavwebserver.dll/sql", "z=false&db=%zz&u=%&p=%4&q=%",
+         "application/x-www-form-urlencoded", 200},
     };
     for (const Row& r : rows) {
         const auto res = http.post(base + r.path, r.body, r.type);
@@ -191,7 +111,9 @@ TEST_F(GatewayProgram, StatementErrorsAndCapsComeBackAsTheErrorPage) {
         {"unknown table", "select * from nao_existe", {}, "NAO_EXISTE"},
         {"wrong password", "select id from t", password + "x", "Your user name and password are not defined"},
         {"more rows than allowed", "select id from t", {}, "1"},
-        {"too long", "execute block as declare i bigint = 0; begin while (i < 1000000000) do i = i + 1; end", {},
+        {"too long",
+         "execute block as declare i bigint = 0; begin while (i < 1000000000) do i = i + 1; end",
+         {},
          "cancel"},
     };
     for (const Row& r : rows) {

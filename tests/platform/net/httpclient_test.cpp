@@ -1,13 +1,12 @@
 #include "platform/net/httpclient.h"
 #include "platform/net/neterror.h"
+#include "platform/net/httpserver.h"
 #include "tests/support/loopbackserver.h"
-
-#include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
 
@@ -15,15 +14,25 @@ using namespace varnelo::net;
 
 using varnelo::test::LoopbackServer;
 
+namespace {
+
+HttpReply reply(int status, QByteArray body, std::string contentType = "text/plain") {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+} // namespace
+
 TEST(HttpClient, PostsFormAsHttp10) {
     std::string version, contentType, field;
-    LoopbackServer server([&](httplib::Server& s) {
-        s.Post("/echo", [&](const httplib::Request& req, httplib::Response& res) {
-            version = req.version;
-            contentType = req.get_header_value("Content-Type");
-            field = req.get_param_value("q");
-            res.set_content("ok", "text/plain");
-        });
+    LoopbackServer server([&](HttpRequest& req) {
+        version = req.version;
+        contentType = req.header("Content-Type");
+        field = req.form.value("q").toStdString();
+        return reply(200, "ok");
     });
     HttpClient client;
     const auto r = client.postForm(server.url("/echo"), {{"q", "select 'a&b' from x"}});
@@ -36,12 +45,7 @@ TEST(HttpClient, PostsFormAsHttp10) {
 }
 
 TEST(HttpClient, NonSuccessStatusComesBack) {
-    LoopbackServer server([](httplib::Server& s) {
-        s.Post("/x", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("broken", "text/html");
-        });
-    });
+    LoopbackServer server([](HttpRequest&) { return reply(500, "broken", "text/html"); });
     HttpClient client;
     const auto r = client.postForm(server.url("/x"), {});
     EXPECT_EQ(r.status, 500);
@@ -50,12 +54,10 @@ TEST(HttpClient, NonSuccessStatusComesBack) {
 
 TEST(HttpClient, GoesThroughProxyWithBasicAuth) {
     std::string target, auth;
-    LoopbackServer proxy([&](httplib::Server& s) {
-        s.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
-            target = req.target;
-            auth = req.get_header_value("Proxy-Authorization");
-            res.set_content("via proxy", "text/plain");
-        });
+    LoopbackServer proxy([&](HttpRequest& req) {
+        target = req.path;
+        auth = req.header("Proxy-Authorization");
+        return reply(200, "via proxy");
     });
     HttpClient client;
     client.setProxy("127.0.0.1", proxy.port());
@@ -102,12 +104,10 @@ TEST(HttpClient, UnreachablePeerIsAClearError) {
 
 TEST(HttpClient, ReadTimeOutIsAClearError) {
     std::atomic<bool> release{false};
-    LoopbackServer server([&](httplib::Server& s) {
-        s.Post("/slow", [&](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 100 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            res.set_content("late", "text/plain");
-        });
+    LoopbackServer server([&](HttpRequest&) {
+        for (int i = 0; i < 100 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return reply(200, "late");
     });
     HttpClient client;
     client.setReadTimeoutMs(300);
@@ -123,11 +123,7 @@ TEST(HttpClient, ReadTimeOutIsAClearError) {
 }
 
 TEST(HttpClient, ResponseSizeCap) {
-    LoopbackServer server([](httplib::Server& s) {
-        s.Post("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(100000, 'x'), "text/plain");
-        });
-    });
+    LoopbackServer server([](HttpRequest&) { return reply(200, QByteArray(100000, 'x')); });
     HttpClient client;
     client.setMaxResponseBytes(1000);
     try {

@@ -4,6 +4,7 @@
 
 #include "platform/core/error.h"
 #include "platform/firebird/attachment.h"
+#include "platform/net/httpserver.h"
 #include "src/db/hostsettingssource.h"
 #include "src/db/uihooks.h"
 #include "tests/support/loopbackserver.h"
@@ -13,13 +14,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
-
-#include <gtest/gtest.h>
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -147,6 +145,15 @@ inline void expectRefused(const std::function<void()>& run, const QString& messa
     } catch (const varnelo::Error& e) {
         EXPECT_EQ(e.message().toStdString(), message.toStdString());
     }
+}
+
+inline varnelo::net::HttpReply reply(QByteArray body, std::string contentType = "text/plain",
+                                     int status = 200) {
+    varnelo::net::HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
 }
 
 inline std::string str(const QByteArray& b) {

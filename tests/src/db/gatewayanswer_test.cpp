@@ -9,9 +9,8 @@
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 
-#include <zlib.h>
-
 #include <mutex>
+#include <zlib.h>
 
 using namespace varnelo;
 using namespace varnelo::db;
@@ -46,14 +45,11 @@ QByteArray deflate(const QByteArray& data) {
 class ScriptedGateway {
 public:
     ScriptedGateway()
-        : m_server([this](httplib::Server& s) {
-              s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-                  std::lock_guard lock(m_mutex);
-                  paths.push_back(req.path);
-                  bodies.push_back(req.body);
-                  res.status = status;
-                  res.set_content(dbtest::str(answer), contentType);
-              });
+        : m_server([this](net::HttpRequest& req) {
+              std::lock_guard lock(m_mutex);
+              paths.push_back(req.path);
+              bodies.push_back(req.body.toStdString());
+              return dbtest::reply(answer, contentType, status);
           }) {}
     QString url() const { return m_server.url(); }
     int port() const { return m_server.port(); }
@@ -99,8 +95,9 @@ TEST_F(GatewayAnswers, FormFieldsInOrderAndPercentEncoded) {
     q.ExecSQL();
     ASSERT_EQ(peer.bodies.size(), 1u);
     EXPECT_EQ(peer.paths[0], "/izavwebserver.dll/sql");
-    EXPECT_EQ(peer.bodies[0], "z=false&db=veldra&u=ANA&p=p%26ss+w%3Drd&q=UPDATE+PEDIDOS_PALM+SET+LANCADO+%3D+%27SIM%27"
-                              "+WHERE+PEDIDO+%3D+123");
+    EXPECT_EQ(peer.bodies[0],
+              "z=false&db=veldra&u=ANA&p=p%26ss+w%3Drd&q=UPDATE+PEDIDOS_PALM+SET+LANCADO+%3D+%27SIM%27"
+              "+WHERE+PEDIDO+%3D+123");
     EXPECT_EQ(hooks.events, QStringList({"wait:Conectando ao WebServer", "endwait"}));
 }
 
@@ -148,8 +145,9 @@ TEST_F(GatewayAnswers, BadPlainAnswersShowTheLoadFailureAndFail) {
         {"garbage", "this is not a packet", ""},
         {"truncated packet", good.left(good.size() / 2), ""},
         {"empty body", "", ""},
-        {"unexpected html", "<html><body><p align=center><strong><font face=Arial color=#990000 size=6>proxy says no"
-                            "</font></strong></p></body></html>",
+        {"unexpected html",
+         "<html><body><p align=center><strong><font face=Arial color=#990000 size=6>proxy says no"
+         "</font></strong></p></body></html>",
          "proxy says no"},
     };
     for (const Row& r : rows) {
@@ -189,8 +187,9 @@ TEST_F(GatewayAnswers, BadCompressedAnswersFailWithoutABox) {
 }
 
 TEST_F(GatewayAnswers, ErrorPageShowsItsMessageForReadsAndWrites) {
-    peer.answer = "<HTML><HEAD><TITLE>Zav.Net</TITLE></HEAD><BODY><p align=center><strong>"
-                  "<font face=Arial color=#990000 size=6>Table unknown &lt;X&gt;</font></strong></p></BODY></HTML>";
+    peer.answer =
+        "<HTML><HEAD><TITLE>Zav.Net</TITLE></HEAD><BODY><p align=center><strong>"
+        "<font face=Arial color=#990000 size=6>Table unknown &lt;X&gt;</font></strong></p></BODY></HTML>";
     for (bool compressed : {false, true}) {
         db.InfoMultiTierProps().Compressed = compressed;
         hooks.events.clear();
@@ -238,12 +237,10 @@ TEST(GatewayTransport, UnreachableAndTimeOutAreClearErrorsAndCloseTheWaitWindow)
     EXPECT_EQ(hooks.events, QStringList({"wait:Conectando ao WebServer", "endwait"}));
 
     std::atomic<bool> release{false};
-    LoopbackServer slow([&](httplib::Server& s) {
-        s.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 100 && !release; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            res.set_content("late", "text/plain");
-        });
+    LoopbackServer slow([&](net::HttpRequest&) {
+        for (int i = 0; i < 100 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return dbtest::reply("late");
     });
     hooks.events.clear();
     q.setURL(slow.url());
@@ -262,18 +259,17 @@ TEST(GatewayProxy, SettingsReachTheHttpClient) {
     std::mutex m;
     std::string target, auth;
     const QByteArray packet = samplePacket();
-    LoopbackServer proxy([&](httplib::Server& s) {
-        s.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(m);
-            target = req.target;
-            auth = req.get_header_value("Proxy-Authorization");
-            res.set_content(dbtest::str(packet), "application/octet-stream");
-        });
+    LoopbackServer proxy([&](net::HttpRequest& req) {
+        std::lock_guard lock(m);
+        target = req.path;
+        auth = req.header("Proxy-Authorization");
+        return dbtest::reply(packet, "application/octet-stream");
     });
     dbtest::SettingsFile ini;
-    ini.write(QStringLiteral("WebServerActive=1\r\nURLBase=http://gateway.example.invalid/zav\r\nProxyEnabled=1\r\n"
-                             "ProxyHost=127.0.0.1\r\nProxyPorta=%1\r\nProxyUsuario=user\r\nProxySenha=secret")
-                  .arg(proxy.port()));
+    ini.write(
+        QStringLiteral("WebServerActive=1\r\nURLBase=http://gateway.example.invalid/zav\r\nProxyEnabled=1\r\n"
+                       "ProxyHost=127.0.0.1\r\nProxyPorta=%1\r\nProxyUsuario=user\r\nProxySenha=secret")
+            .arg(proxy.port()));
     dbtest::RecordingHooks hooks;
     TInfoIBDatabase db;
     db.setHostSettings(ini.source());
@@ -290,9 +286,10 @@ TEST(GatewayProxy, SettingsReachTheHttpClient) {
 
     // No proxy user: the proxy without authentication.
     db.close();
-    ini.write(QStringLiteral("WebServerActive=1\r\nURLBase=http://gateway.example.invalid/zav\r\nProxyEnabled=1\r\n"
-                             "ProxyHost=127.0.0.1\r\nProxyPorta=%1\r\nProxySenha=secret")
-                  .arg(proxy.port()));
+    ini.write(
+        QStringLiteral("WebServerActive=1\r\nURLBase=http://gateway.example.invalid/zav\r\nProxyEnabled=1\r\n"
+                       "ProxyHost=127.0.0.1\r\nProxyPorta=%1\r\nProxySenha=secret")
+            .arg(proxy.port()));
     db.open();
     q.OpenSQL();
     EXPECT_EQ(auth, "");
@@ -318,22 +315,25 @@ TEST(GatewayLogin, AnswersAndTheirBoxes) {
         {"true", "true", true, {}},
         {"TRUE any case", "TRUE", true, {}},
         {"false", "false", false, {"error:Não foi possível conectar. Usuário/Senha inválidos\rfalse"}},
-        {"FALSE any case", "FALSE", false, {"error:Não foi possível conectar. Usuário/Senha inválidos\rFALSE"}},
+        {"FALSE any case",
+         "FALSE",
+         false,
+         {"error:Não foi possível conectar. Usuário/Senha inválidos\rFALSE"}},
         {"ok", "ok", false, {}},
         {"empty", "", false, {}},
     };
     for (const Row& r : rows) {
         std::string body, path;
-        LoopbackServer peer([&](httplib::Server& s) {
-            s.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
-                body = req.body;
-                path = req.path;
-                res.set_content(dbtest::str(r.answer), "text/plain");
-            });
+        LoopbackServer peer([&](net::HttpRequest& req) {
+            body = req.body.toStdString();
+            path = req.path;
+            return dbtest::reply(r.answer);
         });
         dbtest::SettingsFile ini;
-        ini.write(QStringLiteral("WebServerActive=1\r\nURLBase=%1\r\nProxyEnabled=1\r\nProxyHost=127.0.0.1\r\nProxyPorta=1")
-                      .arg(peer.url()));
+        ini.write(
+            QStringLiteral(
+                "WebServerActive=1\r\nURLBase=%1\r\nProxyEnabled=1\r\nProxyHost=127.0.0.1\r\nProxyPorta=1")
+                .arg(peer.url()));
         dbtest::RecordingHooks hooks;
         TInfoIBDatabase db;
         db.setHostSettings(ini.source());

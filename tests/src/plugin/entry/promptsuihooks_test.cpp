@@ -42,13 +42,11 @@ bool waitWindowVisible() {
 
 TEST(ModuleHooks, WaitWindowDuringTheRequestAndClosedBeforeTheBox) {
     application();
-    dbtest::LoopbackServer peer([&](httplib::Server& s) {
-        s.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content(
-                "<html><head><title>Zav.Net</title></head><body><p align=center><strong><font face=Arial "
-                "color=#990000 size=6>Falhou</font></strong></p></body></html>",
-                "text/html");
-        });
+    dbtest::LoopbackServer peer([&](varnelo::net::HttpRequest&) {
+        return dbtest::reply(
+            "<html><head><title>Zav.Net</title></head><body><p align=center><strong><font face=Arial "
+            "color=#990000 size=6>Falhou</font></strong></p></body></html>",
+            "text/html");
     });
     ui::ScriptedPrompts prompts;
     bool waitOpenAtBox = true;
