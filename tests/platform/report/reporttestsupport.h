@@ -47,7 +47,7 @@ inline PreparedReport sampleReport() {
     title.font.bold = true;
     title.frame = PreparedFrame::box({1.5, Qt::black, PreparedPen::Style::Solid});
     first.items.push_back(title);
-    first.items.push_back(text(40, 100, 200, 18, QStringLiteral("Cliente: João & Filhos <Ltda>")));
+    first.items.push_back(text(40, 100, 240, 18, QStringLiteral("Cliente: João & Filhos <Ltda>")));
     first.items.push_back(text(300, 100, 150, 18, QStringLiteral("1.234,56"), PreparedText::HAlign::Right));
     first.items.push_back(text(40, 130, 200, 36, QStringLiteral("Linha um\nLinha dois")));
     first.items.push_back(PreparedLine{{40, 180}, {700, 180}, {2, Qt::black, PreparedPen::Style::Dash}});
