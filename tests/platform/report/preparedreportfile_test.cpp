@@ -123,6 +123,15 @@ TEST(PreparedReportFile, ForgedContentIsRefused) {
     }
 }
 
+TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
+    PreparedReport report;
+    report.pages.emplace_back();
+    report.outline = {{QStringLiteral("Grupo"), 0, 1, 0}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(PreparedReportFile::write(report, buffer), PreparedReportError);
+}
+
 TEST(PreparedReportFile, PictureThatIsNotAnImageIsRefused) {
     guiApp();
     PreparedReport report;
