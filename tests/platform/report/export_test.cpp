@@ -148,6 +148,21 @@ TEST(HtmlExport, WellFormedWithTheTextsInPlace) {
     EXPECT_TRUE(styles[2].contains(QStringLiteral("text-align:right"))) << styles[2].toStdString();
 }
 
+TEST(HtmlExport, FontNamesCannotAddStyles) {
+    guiApp();
+    PreparedReport report;
+    PreparedPage page;
+    PreparedText hostile = text(10, 10, 100, 20, QStringLiteral("x"));
+    hostile.font.family = QStringLiteral("Arial';background:url(http://example.invalid/x.png);'");
+    page.items.push_back(hostile);
+    report.pages = {page};
+    QTemporaryDir dir;
+    const QByteArray html = readAll(exportTo(QStringLiteral("html"), dir, report));
+    EXPECT_FALSE(html.contains("url(")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-family:'Arialbackgroundurlhttpexampleinvalidxpng'"))
+        << html.toStdString();
+}
+
 TEST(XlsxExport, SpreadsheetReaderFindsTheCells) {
     guiApp();
     QTemporaryDir dir;
