@@ -325,6 +325,15 @@ TEST(PdfExport, ReaderSeesPagesTitleAndText) {
         << text.out.toStdString();
 }
 
+TEST(ImageExport, PageFileNamesKeepTheGivenName) {
+    // Names holding placeholders of their own are taken as written.
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/lista%2%1.tiff"), 0),
+              QStringLiteral("/out/lista%2%1.tiff"));
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/lista%2%1.tiff"), 2),
+              QStringLiteral("/out/lista%2%1_3.tiff"));
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/pagina"), 1), QStringLiteral("/out/pagina_2"));
+}
+
 TEST(ImageExport, EachPageInItsOwnFile) {
     guiApp();
     for (const char* format : {"tiff", "jpeg", "bmp"}) {

@@ -126,10 +126,18 @@ TEST(PreparedReportFile, ForgedContentIsRefused) {
 TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
     PreparedReport report;
     report.pages.emplace_back();
-    report.outline = {{QStringLiteral("Grupo"), 0, 1, 0}};
+    report.outline = {{QStringLiteral("Grupo %2 %3"), 0, 1, 0}};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(PreparedReportFile::write(report, buffer), PreparedReportError);
+    try {
+        PreparedReportFile::write(report, buffer);
+        FAIL() << "saved an outline entry beyond the last page";
+    } catch (const PreparedReportError& e) {
+        // The title is quoted as it is, whatever placeholders it looks like.
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("\"Grupo %2 %3\" points outside the report (page 2 of 1")))
+            << e.what();
+    }
 }
 
 TEST(PreparedReportFile, PictureThatIsNotAnImageIsRefused) {
