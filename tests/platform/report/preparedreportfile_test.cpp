@@ -70,6 +70,23 @@ TEST(PreparedReportFile, EveryTruncationIsAClearError) {
     }
 }
 
+TEST(PreparedReportFile, CorruptedBytesLoadOrFailCleanly) {
+    guiApp();
+    const QByteArray data = encoded(sampleReport());
+    int refused = 0;
+    for (qsizetype at = 0; at < data.size(); ++at) {
+        for (const char value : {'\x00', '\x7f', '\xff'}) {
+            if (data[at] == value)
+                continue;
+            QByteArray bad = data;
+            bad[at] = value;
+            // Any other exception, a crash or a hang fails the test; a changed text may still load.
+            refused += loadError(bad).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(PreparedReportFile, ForgedContentIsRefused) {
     guiApp();
     PreparedReport empty;
