@@ -464,15 +464,31 @@ void PreparedReportFile::write(const PreparedReport& report, QIODevice& device, 
 }
 
 PreparedReport PreparedReportFile::read(QIODevice& device, const QString& name) {
-    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
-        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
-                                      .arg(name, QString::number(MaxFileBytes)),
-                                  QStringLiteral("load prepared report"));
-    const QByteArray data = device.read(MaxFileBytes + 1);
-    if (data.size() > MaxFileBytes)
-        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
-                                      .arg(name, QString::number(MaxFileBytes)),
-                                  QStringLiteral("load prepared report"));
+    const auto tooLarge = [&name] {
+        return PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
+                                       .arg(name, QString::number(MaxFileBytes)),
+                                   QStringLiteral("load prepared report"));
+    };
+    QByteArray data;
+    if (!device.isSequential()) {
+        const qint64 size = device.size() - device.pos();
+        if (size > MaxFileBytes)
+            throw tooLarge();
+        data = device.read(size);
+    } else {
+        // read(n) reserves n bytes up front, so a stream is taken in pieces up to the limit.
+        constexpr qint64 Piece = 1 << 20;
+        for (;;) {
+            if (device.atEnd() && !device.waitForReadyRead(30000))
+                break;
+            const QByteArray piece = device.read(Piece);
+            if (piece.isEmpty())
+                break;
+            data += piece;
+            if (data.size() > MaxFileBytes)
+                throw tooLarge();
+        }
+    }
     return decode(data, name);
 }
 

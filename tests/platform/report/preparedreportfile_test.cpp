@@ -60,6 +60,19 @@ TEST(PreparedReportFile, SavesAndLoadsEveryPrimitive) {
     EXPECT_EQ(loaded.info.created, report.info.created);
 }
 
+TEST(PreparedReportFile, LoadsFromAStream) {
+    guiApp();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stream.vrp"));
+    PreparedReportFile::save(sampleReport(), path);
+    QProcess cat;
+    cat.start(QStringLiteral("cat"), {path});
+    ASSERT_TRUE(cat.waitForStarted());
+    cat.closeWriteChannel();
+    EXPECT_TRUE(PreparedReportFile::read(cat, QStringLiteral("stdin")) == sampleReport());
+    cat.waitForFinished();
+}
+
 TEST(PreparedReportFile, EveryTruncationIsAClearError) {
     guiApp();
     const QByteArray data = encoded(sampleReport());
