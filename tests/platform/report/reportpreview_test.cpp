@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <sys/resource.h>
 
 using namespace varnelo::report;
 using namespace varnelo::report::test;
@@ -47,6 +49,12 @@ PreparedReport pages(int count) {
             report.outline.push_back(entry);
     }
     return report;
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 template <typename T> T* child(QWidget& w, const char* name) {
@@ -277,6 +285,30 @@ TEST(ReportPreview, PageSetupRepreparesOrTurnsThePaper) {
     f.click("BtPageSetup");
     EXPECT_DOUBLE_EQ(asked.heightMm, 297);
     EXPECT_EQ(f.preview.report().pageCount(), 4);
+}
+
+TEST(ReportPreview, FarZoomPaintsWhatIsInSight) {
+    Fixture f(pages(2));
+    auto* view = child<PreviewPageView>(f.preview, "PageView");
+    QComboBox* zoom = child<QComboBox>(f.preview, "CbZoom");
+    const long peakBefore = peakKb();
+    zoom->lineEdit()->clear();
+    QTest::keyClicks(zoom->lineEdit(), "800");
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(view->zoomPercent(), 800);
+    view->viewport()->repaint();
+    // A whole A4 page at 800 % is 6350 x 8981 pixels, 228 MB; only the part in sight is painted.
+    EXPECT_LT(peakKb() - peakBefore, 100 * 1024);
+    // At eight times, "Página 1" at (42, 41) lies near the top left of the first page.
+    view->horizontalScrollBar()->setValue(8 * 30);
+    view->verticalScrollBar()->setValue(8 * 30);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect page = view->pageRect(0);
+    int dark = 0;
+    for (int x = page.left() + 8 * 44; x < page.left() + 8 * 100 && x < shot.width(); ++x)
+        for (int y = page.top() + 8 * 42; y < page.top() + 8 * 56 && y < shot.height(); ++y)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
 }
 
 TEST(ReportPreview, FirstPageIsPainted) {
