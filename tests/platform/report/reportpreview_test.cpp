@@ -1,13 +1,16 @@
 #include "platform/report/prepared/preparedreportfile.h"
+#include "platform/report/preview/pagesetupdialog.h"
 #include "platform/report/preview/previewpageview.h"
 #include "platform/report/preview/reportpreview.h"
 #include "reporttestsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -309,6 +312,32 @@ TEST(ReportPreview, FarZoomPaintsWhatIsInSight) {
         for (int y = page.top() + 8 * 42; y < page.top() + 8 * 56 && y < shot.height(); ++y)
             dark += qGray(shot.pixel(x, y)) < 128;
     EXPECT_GT(dark, 200);
+}
+
+TEST(PageSetupDialog, PaperOrientationAndMargins) {
+    app();
+    PageSetupDialog dialog(PageSettings{210, 297, PreparedPage::Orientation::Portrait, {5, 10, 5, 10}});
+    QStringList missing;
+    for (const char* name : {"CbPaper", "EdWidth", "EdHeight", "RbPortrait", "RbLandscape", "EdLeft", "EdTop",
+                             "EdRight", "EdBottom", "Buttons"}) {
+        if (!dialog.findChild<QWidget*>(QString::fromLatin1(name)))
+            missing << QString::fromLatin1(name);
+    }
+    ASSERT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+    auto* paper = child<QComboBox>(dialog, "CbPaper");
+    EXPECT_EQ(paper->currentText(), QStringLiteral("A4"));
+    // Turning the sheet swaps the sizes; choosing a paper keeps the orientation.
+    child<QRadioButton>(dialog, "RbLandscape")->click();
+    EXPECT_EQ(dialog.settings().widthMm, 297);
+    EXPECT_EQ(dialog.settings().heightMm, 210);
+    paper->setCurrentIndex(paper->findText(QStringLiteral("Carta")));
+    emit paper->activated(paper->currentIndex());
+    EXPECT_DOUBLE_EQ(dialog.settings().widthMm, 279.4);
+    EXPECT_EQ(dialog.settings().orientation, PreparedPage::Orientation::Landscape);
+    auto* width = child<QDoubleSpinBox>(dialog, "EdWidth");
+    width->setValue(250);
+    EXPECT_EQ(paper->currentText(), QStringLiteral("Personalizado"));
+    EXPECT_EQ(dialog.settings().marginsMm, QMarginsF(5, 10, 5, 10));
 }
 
 TEST(ReportPreview, FirstPageIsPainted) {
