@@ -49,6 +49,13 @@ class FilterExpression;
 struct EditBuffer;
 struct CellView;
 
+// One field of the active order, as the dataset resolved it.
+struct SortKey {
+    int col = 0;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
 class TClientDataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -207,11 +214,6 @@ private:
     void rebuildOrder(qint64 keepRow);
     void checkBrowse(); // posts a pending edit, as moving the cursor does
     void compact();
-    struct SortKey {
-        int col = 0;
-        bool descending = false;
-        bool caseInsensitive = false;
-    };
     std::vector<SortKey> resolveKeys(const QString& names) const;
     void applyOrder(const std::vector<SortKey>& keys, qint64 keepRow);
     void notifyReset();
