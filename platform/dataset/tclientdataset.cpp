@@ -1048,4 +1048,9 @@ qint64 TClientDataSet::memoryUsage() const {
                   m_order.capacity() * sizeof(std::uint32_t));
 }
 
+qint64 TClientDataSet::memoryUsed() const {
+    return qint64(m_store->arena.size() + m_store->offsets.size() * sizeof(std::uint64_t) +
+                  m_order.size() * sizeof(std::uint32_t));
+}
+
 } // namespace varnelo::dataset

@@ -197,8 +197,12 @@ public:
     // QVariant; see rowappender.h. Views see one rowsReset() when the appender finishes.
     RowAppender beginLoad();
 
-    // Bytes held by rows and indexes (for memory figures).
+    // Bytes the buffers of rows and order have taken, room kept for growth included: what a limit
+    // on a dataset's memory checks.
     qint64 memoryUsage() const;
+    // The part of memoryUsage() that holds rows and order now (old versions of edited rows
+    // included until the store compacts); the rest is reserved room not yet written.
+    qint64 memoryUsed() const;
 
 private:
     friend class TField;
