@@ -1,23 +1,32 @@
 // Packet read/write throughput, memory of a loaded dataset, index sort, prefix locate, reading
 // every cell (walking the cursor, and by record number as views do) on an order list of 100000
-// rows and 30 mixed columns. Prints its figures; asserts nothing.
+// rows and 30 mixed columns. Each figure is the median of its runs with the fastest and slowest run
+// beside it. Prints its figures; asserts nothing.
+//
+// usage: bench_dataset [rows=100000]
 
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
 
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#endif
 
 using namespace varnelo::dataset;
 
 namespace {
 
-const char* const kWords[] = {"PNEU", "ARO", "CAMARA", "BICICLETA", "MOTO", "RAIO", "CUBO", "GUIDAO", "SELIM",
-                              "CORRENTE", "COROA", "PEDAL", "FREIO", "CABO", "ROLAMENTO", "VALVULA", "JOÃO",
-                              "SÃO PAULO", "AÇÃO", "DISTRIBUIDORA", "COMERCIO", "LTDA", "ME", "EIRELI"};
+const char* const kWords[] = {"PNEU",  "ARO",           "CAMARA",    "BICICLETA", "MOTO",  "RAIO",
+                              "CUBO",  "GUIDAO",        "SELIM",     "CORRENTE",  "COROA", "PEDAL",
+                              "FREIO", "CABO",          "ROLAMENTO", "VALVULA",   "JOÃO",  "SÃO PAULO",
+                              "AÇÃO",  "DISTRIBUIDORA", "COMERCIO",  "LTDA",      "ME",    "EIRELI"};
 
 QByteArray words(std::mt19937& rng, int minLen, int maxLen) {
     std::uniform_int_distribution<int> pick(0, int(std::size(kWords)) - 1);
@@ -74,7 +83,8 @@ void build(TClientDataSet& ds, int rows) {
     std::uniform_int_distribution<int> day(738000, 739000);
     std::uniform_int_distribution<int> ms(0, 86399999);
     std::uniform_int_distribution<int> pct(0, 99);
-    const char* const status[] = {"APTO", "ANALISANDO", "EXCLUIR", "IMPRESSO", "SEPARADO", "CONFERIDO", "EMBALADO", "CARREGADO", "ENTREGUE", "ENT.BALCAO"};
+    const char* const status[] = {"APTO",      "ANALISANDO", "EXCLUIR",   "IMPRESSO", "SEPARADO",
+                                  "CONFERIDO", "EMBALADO",   "CARREGADO", "ENTREGUE", "ENT.BALCAO"};
     QByteArray names[500];
     for (QByteArray& n : names) {
         n = words(rng, 10, 60);
@@ -131,15 +141,41 @@ void build(TClientDataSet& ds, int rows) {
     app.finish();
 }
 
-template <typename F> double bestSeconds(int runs, F&& f) {
-    double best = 1e30;
+// Seconds of each run of f, sorted.
+struct Runs {
+    std::vector<double> seconds;
+    double median() const { return seconds[seconds.size() / 2]; }
+    double ms() const { return median() * 1e3; }
+    // "12.3 ms (11.9-14.0, 7 runs)"
+    std::string text() const {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%.1f ms (%.1f-%.1f, %d runs)", ms(), seconds.front() * 1e3,
+                      seconds.back() * 1e3, int(seconds.size()));
+        return buf;
+    }
+};
+
+template <typename F> Runs timed(int runs, F&& f) {
+    Runs r;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         f();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+        r.seconds.push_back(double(t.nsecsElapsed()) / 1e9);
     }
-    return best;
+    std::sort(r.seconds.begin(), r.seconds.end());
+    return r;
+}
+
+// The process's peak resident memory, MB; 0 where it cannot be read.
+double peakResidentMb() {
+#ifdef Q_OS_LINUX
+    struct rusage u;
+    if (getrusage(RUSAGE_SELF, &u) == 0) {
+        return double(u.ru_maxrss) * 1024 / 1e6;
+    }
+#endif
+    return 0;
 }
 
 } // namespace
@@ -147,62 +183,66 @@ template <typename F> double bestSeconds(int runs, F&& f) {
 int main(int argc, char** argv) {
     int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     TClientDataSet ds;
-    double fill = bestSeconds(1, [&] { build(ds, rows); });
+    const Runs fill = timed(1, [&] { build(ds, rows); });
     QByteArray packet;
-    double write = bestSeconds(7, [&] { packet = ds.saveToBuffer(); });
+    const Runs write = timed(7, [&] { packet = ds.saveToBuffer(); });
     TClientDataSet loaded;
-    double read = bestSeconds(7, [&] { loaded.loadFromBuffer(packet); });
+    const Runs read = timed(7, [&] { loaded.loadFromBuffer(packet); });
     double mb = double(packet.size()) / 1e6;
-    std::printf("rows %d, columns %d, packet %.1f MB (%.0f bytes/row)\n", rows, ds.fieldCount(), mb,
-                double(packet.size()) / rows);
-    std::printf("generate the rows and fill them through RowAppender: %.1f ms\n", fill * 1e3);
-    std::printf("write packet: %.1f ms, %.0f MB/s\n", write * 1e3, mb / write);
-    std::printf("read packet:  %.1f ms, %.0f MB/s\n", read * 1e3, mb / read);
-    std::printf("loaded dataset memory: %.1f MB = %.2f x packet\n", double(loaded.memoryUsage()) / 1e6,
-                double(loaded.memoryUsage()) / double(packet.size()));
+    std::printf("rows %d, columns %d, packet %.1f MB (%.0f bytes/row); median (fastest-slowest, runs)\n",
+                rows, ds.fieldCount(), mb, double(packet.size()) / rows);
+    std::printf("generate the rows and fill them through RowAppender: %.1f ms\n", fill.ms());
+    std::printf("write packet: %s, %.0f MB/s\n", write.text().c_str(), mb / write.median());
+    std::printf("read packet:  %s, %.0f MB/s\n", read.text().c_str(), mb / read.median());
+    std::printf("filled dataset memory: used %.1f MB, reserved %.1f MB\n", double(ds.memoryUsed()) / 1e6,
+                double(ds.memoryUsage()) / 1e6);
+    std::printf("loaded dataset memory: used %.1f MB = %.2f x packet, reserved %.1f MB\n",
+                double(loaded.memoryUsed()) / 1e6, double(loaded.memoryUsed()) / double(packet.size()),
+                double(loaded.memoryUsage()) / 1e6);
 
-    double sort = bestSeconds(5, [&] {
+    const Runs sort = timed(7, [&] {
         loaded.setIndexFieldNames(QString());
         loaded.setIndexFieldNames("NOME;EMISSAO;VALOR");
     });
     loaded.first();
-    std::printf("index sort NOME;EMISSAO;VALOR: %.1f ms (first row %s)\n", sort * 1e3,
-                loaded.fieldByName("NOME")->asString().toUtf8().constData());
-    double sortDesc = bestSeconds(5, [&] {
+    std::printf("index sort NOME;EMISSAO;VALOR: %s, %.2f us/row (first row %s)\n", sort.text().c_str(),
+                sort.median() * 1e6 / rows, loaded.fieldByName("NOME")->asString().toUtf8().constData());
+    const Runs sortDesc = timed(7, [&] {
         loaded.clearIndexes();
         loaded.addIndex("STATUS_D", "STATUS", {}, {true, false});
         loaded.addIndex("DATAHORA_D", "DATAHORA", {}, {true, false});
         loaded.addIndex("PEDIDO_D", "PEDIDO", {}, {true, false});
         loaded.setIndexFieldNames("STATUS_D;DATAHORA_D;PEDIDO_D");
     });
-    std::printf("index sort STATUS;DATAHORA;PEDIDO descending: %.1f ms\n", sortDesc * 1e3);
+    std::printf("index sort STATUS;DATAHORA;PEDIDO descending: %s, %.2f us/row\n", sortDesc.text().c_str(),
+                sortDesc.median() * 1e6 / rows);
     loaded.clearIndexes();
 
     loaded.last();
     QString prefix = loaded.fieldByName("CODDH")->asString().left(18);
     bool found = false;
-    double locate = bestSeconds(7, [&] {
+    const Runs locate = timed(7, [&] {
         loaded.first();
         found = loaded.locate("CODDH", prefix, {false, true});
     });
-    std::printf("prefix locate on CODDH (match at row %d of %d): %.2f ms, found %s\n", loaded.recNo(), rows,
-                locate * 1e3, found ? "yes" : "no");
-    double locateCi = bestSeconds(7, [&] {
+    std::printf("prefix locate on CODDH (match at row %d of %d): %s, found %s\n", loaded.recNo(), rows,
+                locate.text().c_str(), found ? "yes" : "no");
+    const Runs locateCi = timed(7, [&] {
         loaded.first();
         found = loaded.locate("NOME", "zzz", {true, true});
     });
-    std::printf("prefix locate on NOME without match, case-insensitive: %.2f ms\n", locateCi * 1e3);
+    std::printf("prefix locate on NOME without match, case-insensitive: %s\n", locateCi.text().c_str());
     loaded.setIndexFieldNames("NOME;EMISSAO;VALOR");
     const int cols = loaded.fieldCount();
     qint64 sum = 0; // keeps the reads from being optimised away
-    double walk = bestSeconds(5, [&] {
+    const Runs walk = timed(5, [&] {
         for (loaded.first(); !loaded.eof(); loaded.next()) {
             for (int c = 0; c < cols; ++c) {
                 sum += loaded.fields(c)->value().isValid();
             }
         }
     });
-    double byRecNo = bestSeconds(5, [&] {
+    const Runs byRecNo = timed(5, [&] {
         const int n = loaded.recordCount();
         for (int r = 1; r <= n; ++r) {
             for (int c = 0; c < cols; ++c) {
@@ -210,7 +250,7 @@ int main(int argc, char** argv) {
             }
         }
     });
-    double textByRecNo = bestSeconds(5, [&] {
+    const Runs textByRecNo = timed(5, [&] {
         const int n = loaded.recordCount();
         for (int r = 1; r <= n; ++r) {
             for (int c = 0; c < cols; ++c) {
@@ -219,19 +259,21 @@ int main(int argc, char** argv) {
         }
     });
     const double cells = double(rows) * cols;
-    std::printf("read every cell in index order, walking the cursor: %.1f ms (%.0f ns/cell)\n", walk * 1e3,
-                walk * 1e9 / cells);
-    std::printf("read every cell in index order, by record number:   %.1f ms (%.0f ns/cell)\n", byRecNo * 1e3,
-                byRecNo * 1e9 / cells);
-    std::printf("every cell as text by record number:                %.1f ms (%.0f ns/cell) [%lld]\n",
-                textByRecNo * 1e3, textByRecNo * 1e9 / cells, static_cast<long long>(sum % 10));
+    std::printf("read every cell in index order, walking the cursor: %s (%.0f ns/cell)\n",
+                walk.text().c_str(), walk.median() * 1e9 / cells);
+    std::printf("read every cell in index order, by record number:   %s (%.0f ns/cell)\n",
+                byRecNo.text().c_str(), byRecNo.median() * 1e9 / cells);
+    std::printf("every cell as text by record number:                %s (%.0f ns/cell) [%lld]\n",
+                textByRecNo.text().c_str(), textByRecNo.median() * 1e9 / cells,
+                static_cast<long long>(sum % 10));
     loaded.setIndexFieldNames(QString());
 
-    double filter = bestSeconds(5, [&] {
+    const Runs filter = timed(5, [&] {
         loaded.setFiltered(false);
         loaded.setFilter("status = 'APTO' and valor > 25000 and obs is not null");
         loaded.setFiltered(true);
     });
-    std::printf("filter over all rows: %.1f ms, %d rows kept\n", filter * 1e3, loaded.recordCount());
+    std::printf("filter over all rows: %s, %d rows kept\n", filter.text().c_str(), loaded.recordCount());
+    std::printf("peak resident memory of the process: %.1f MB\n", peakResidentMb());
     return 0;
 }

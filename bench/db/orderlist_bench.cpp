@@ -4,7 +4,8 @@
 //   the bare fetch of the same statement through the Firebird layer (rows read, nothing converted),
 //   isql-fb running the statement with its output to /dev/null,
 //   multi-tier mode through the gateway on loopback, compressed and plain.
-// Prints the median of the runs and the ratios.
+// Prints the rows each path returned, the median of the runs and the ratios. isql-fb's output goes
+// to /dev/null while it is timed, so its row count is its own, from one more run outside the rounds.
 //
 // Needs VARNELO_FB_HOST, VARNELO_FB_USER, VARNELO_FB_PASSWORD and VARNELO_FB_DATA (the private
 // server). The demo centre is built once in VARNELO_FB_DATA/bench-orderlist-N and reused.
@@ -105,18 +106,39 @@ qint64 bareFetch(const QString& database, const QString& user, const QString& pa
     return n;
 }
 
-qint64 isql(const QString& sqlFile, const QString& database, const QString& user, const QString& password) {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
+QStringList isqlArgs(const QString& sqlFile, const QString& database, const QString& user, const QString& password) {
     QStringList args{"-q", "-user", user};
     if (!password.isEmpty())
         args << "-password" << password;
     args << "-i" << sqlFile << database;
-    p.start("isql-fb", args);
+    return args;
+}
+
+qint64 isql(const QString& sqlFile, const QString& database, const QString& user, const QString& password) {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start("isql-fb", isqlArgs(sqlFile, database, user, password));
     p.waitForFinished(-1);
     if (p.exitCode() != 0)
         std::fprintf(stderr, "isql-fb: %s\n", p.readAllStandardError().constData());
     return -1;
+}
+
+// The rows isql-fb reports for the statement (SET COUNT ON), its output read and dropped; -1 when
+// it gives no count.
+qint64 isqlCount(const QString& countFile, const QString& database, const QString& user, const QString& password) {
+    QProcess p;
+    p.start("isql-fb", isqlArgs(countFile, database, user, password));
+    QByteArray tail;
+    while (p.waitForReadyRead(-1)) {
+        tail += p.readAllStandardOutput();
+        if (tail.size() > 8192)
+            tail = tail.right(4096);
+    }
+    p.waitForFinished(-1);
+    tail += p.readAllStandardOutput();
+    const qsizetype at = tail.lastIndexOf("Records affected:");
+    return at < 0 ? -1 : tail.mid(at + 17).trimmed().split('\n').first().trimmed().toLongLong();
 }
 
 } // namespace
@@ -149,6 +171,12 @@ int main(int argc, char** argv) {
         QFile f(sqlFile);
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(kOrderList) + ";\n");
+    }
+    const QString countFile = tmp.filePath("orderlist-count.sql");
+    {
+        QFile f(countFile);
+        f.open(QIODevice::WriteOnly);
+        f.write("SET COUNT ON;\n" + QByteArray(kOrderList) + ";\n");
     }
 
     // Embedded on a copy: the server keeps its own file.
@@ -198,7 +226,7 @@ int main(int argc, char** argv) {
             if (i.toUInt() < paths.size())
                 wanted[i.toUInt()] = true;
     std::vector<std::vector<double>> times(paths.size(), std::vector<double>{0.0});
-    qint64 rows = 0;
+    std::vector<std::vector<qint64>> rows(paths.size());
     for (int round = 0; round < runs; ++round)
         for (std::size_t i = 0; i < paths.size(); ++i) {
             if (!wanted[i])
@@ -209,11 +237,24 @@ int main(int argc, char** argv) {
             timer.start();
             const qint64 n = paths[i].second();
             times[i].push_back(double(timer.nsecsElapsed()) / 1e9);
-            if (i == 0)
-                rows = n;
+            rows[i].push_back(n);
         }
     gw.stop();
-    std::printf("  rows: %lld\n", static_cast<long long>(rows));
+    if (wanted[2])
+        rows[2] = {isqlCount(countFile, onServer, server.user, server.password)};
+    if (wanted[5])
+        rows[5] = {isqlCount(countFile, copy, "SYSDBA", {})};
+    std::printf("  rows:\n");
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (!wanted[i])
+            continue;
+        const auto [low, high] = std::minmax_element(rows[i].begin(), rows[i].end());
+        if (*low == *high)
+            std::printf("    %-24s %lld\n", paths[i].first, static_cast<long long>(*low));
+        else
+            std::printf("    %-24s %lld to %lld (not the same in every round)\n", paths[i].first,
+                        static_cast<long long>(*low), static_cast<long long>(*high));
+    }
     const double directServer = median(times[0]), bareServer = median(times[1]), isqlServer = median(times[2]);
     const double directEmbedded = median(times[3]), bareEmbedded = median(times[4]), isqlEmbedded = median(times[5]);
     const double gatewayZ = median(times[6]), gatewayPlain = median(times[7]);

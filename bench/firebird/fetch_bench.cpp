@@ -3,7 +3,11 @@
 //   (a) fetchIntoDataSet into a TClientDataSet,
 //   (b) the bare OO API: fetchNext into the message buffer, no conversion,
 //   (c) isql-fb running the same statement with its output to /dev/null.
-// Prints the median of several runs of each and the ratios a/c, b/c and a/b.
+// Every path connects and disconnects inside its time, as isql-fb does; connecting alone is timed
+// too (through the Firebird layer, and isql-fb on a one-row statement), so the ratios are given
+// with connecting and without it. The paths take turns in every round, each round starting with
+// another, so a change in the machine's load hits them alike; the first round only warms up.
+// Prints the median of the rounds of each and the ratios a/c, b/c and a/b.
 //
 // usage: bench_firebird_fetch [rows=100000] [runs=5]
 
@@ -13,8 +17,6 @@
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
-#include <firebird/Interface.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,9 +24,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <firebird/Interface.h>
+#include <functional>
 #include <vector>
 
 using namespace varnelo;
@@ -42,8 +46,7 @@ const char* kTable = R"(create table pedidos_lista (
   impcarreg integer, autorizacao varchar(200), reserva_estoque varchar(3)))";
 
 // One EXECUTE BLOCK fills the table; texts vary in length, about one row in ten has NULLs.
-QString fillBlock(int rows)
-{
+QString fillBlock(int rows) {
     return QStringLiteral(R"(execute block as
 declare i integer = 0;
 begin
@@ -93,42 +96,41 @@ const char* kSelect =
     "flag, televendas, lancado, cd, arquivo_xml, lote_completo, impcarreg, autorizacao, "
     "coalesce(reserva_estoque, 'NÃO') as reserva_estoque from pedidos_lista order by pedido";
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-firebird::AttachOptions embedded()
-{
+firebird::AttachOptions embedded() {
     firebird::AttachOptions o;
     o.embeddedOnly = true;
     return o;
 }
 
-// (b): prepare, open, fetchNext until the end; nothing is read out of the buffer.
-qint64 bareFetch(const QString& path, double& seconds)
-{
+// (b): attach, prepare, open, fetchNext until the end, detach; nothing is read out of the buffer.
+qint64 bareFetch(const QString& path, double& seconds) {
     using namespace Firebird;
     IMaster* master = fb_get_master_interface();
     ThrowStatusWrapper status(master->getStatus());
     qint64 rows = 0;
     IAttachment* att = nullptr;
     try {
+        QElapsedTimer timer;
+        timer.start();
         IUtil* util = master->getUtilInterface();
         IXpbBuilder* dpb = util->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&status, isc_dpb_config, "Providers=Engine12");
         IProvider* prov = master->getDispatcher();
         const QByteArray file = QFile::encodeName(path);
-        att = prov->attachDatabase(&status, file.constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        att = prov->attachDatabase(&status, file.constData(), dpb->getBufferLength(&status),
+                                   dpb->getBuffer(&status));
         dpb->dispose();
         prov->release();
-        QElapsedTimer timer;
-        timer.start();
         ITransaction* tra = att->startTransaction(&status, 0, nullptr);
         const QByteArray sql = QByteArray(kSelect);
-        IStatement* stmt = att->prepare(&status, tra, 0, sql.constData(), SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        IStatement* stmt = att->prepare(&status, tra, 0, sql.constData(), SQL_DIALECT_V6,
+                                        IStatement::PREPARE_PREFETCH_METADATA);
         IMessageMetadata* meta = stmt->getOutputMetadata(&status);
         std::vector<std::uint64_t> buffer((meta->getMessageLength(&status) + 7) / 8);
         IResultSet* rs = stmt->openCursor(&status, tra, nullptr, nullptr, meta, 0);
@@ -138,9 +140,9 @@ qint64 bareFetch(const QString& path, double& seconds)
         meta->release();
         stmt->free(&status);
         tra->commit(&status);
-        seconds = timer.nsecsElapsed() / 1e9;
         att->detach(&status);
         att = nullptr;
+        seconds = timer.nsecsElapsed() / 1e9;
     } catch (const FbException& e) {
         char text[1024];
         master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
@@ -155,8 +157,7 @@ qint64 bareFetch(const QString& path, double& seconds)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -171,66 +172,109 @@ int main(int argc, char** argv)
         a.executeImmediate(QString::fromLatin1(kTable));
         a.executeImmediate(fillBlock(rows));
     }
-    std::printf("filled %d rows x 32 columns in %.2f s (one EXECUTE BLOCK)\n", rows, timer.nsecsElapsed() / 1e9);
+    std::printf("filled %d rows x 32 columns in %.2f s (one EXECUTE BLOCK)\n", rows,
+                timer.nsecsElapsed() / 1e9);
 
-    // Warm the file cache once, then time each way.
-    std::vector<double> a, b, c;
-    qint64 fetched = 0;
-    for (int run = 0; run <= runs; ++run) {
-        firebird::Attachment att;
-        att.attach(path, QStringLiteral("SYSDBA"), QString(), embedded());
-        dataset::TClientDataSet ds;
-        timer.restart();
-        firebird::Transaction t(att);
-        t.start();
-        firebird::Statement s(t, QString::fromUtf8(kSelect));
-        fetched = firebird::fetchIntoDataSet(s, ds);
-        t.commit();
-        if (run > 0)
-            a.push_back(timer.nsecsElapsed() / 1e9);
-        if (run == runs)
-            std::printf("dataset: %lld rows, %d fields, %.1f MB held\n", (long long)ds.recordCount(), ds.fieldCount(),
-                        ds.memoryUsage() / 1048576.0);
-    }
-    for (int run = 0; run <= runs; ++run) {
-        double seconds = 0;
-        if (bareFetch(path, seconds) != fetched) {
-            std::fprintf(stderr, "bare fetch returned a different row count\n");
-            return 1;
-        }
-        if (run > 0)
-            b.push_back(seconds);
-    }
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     if (isql.isEmpty()) {
         std::fprintf(stderr, "isql-fb not found\n");
         return 1;
     }
-    const QString script = QDir(dir.path()).filePath(QStringLiteral("q.sql"));
-    {
-        QFile f(script);
+    const auto writeScript = [&](const char* name, const QString& sql) {
+        const QString file = QDir(dir.path()).filePath(QString::fromLatin1(name));
+        QFile f(file);
         f.open(QIODevice::WriteOnly);
-        f.write(QString::fromUtf8(kSelect).toLatin1() + ";\n"); // code page 1252, as the database stores it
-    }
-    for (int run = 0; run <= runs; ++run) {
+        f.write(sql.toLatin1() + ";\n"); // code page 1252, as the database stores it
+        return file;
+    };
+    const QString script = writeScript("q.sql", QString::fromUtf8(kSelect));
+    const QString connectScript = writeScript("connect.sql", QStringLiteral("select 1 from rdb$database"));
+    const auto runIsql = [&](const QString& file) {
         QProcess p;
         p.setStandardOutputFile(QStringLiteral("/dev/null"));
         p.setStandardErrorFile(QStringLiteral("/dev/null"));
-        timer.restart();
-        p.start(isql, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, path});
+        QElapsedTimer t;
+        t.start();
+        p.start(isql, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), file, path});
         p.waitForFinished(-1);
+        const double seconds = t.nsecsElapsed() / 1e9;
         if (p.exitCode() != 0) {
             std::fprintf(stderr, "isql-fb failed (%d)\n", p.exitCode());
-            return 1;
+            std::exit(1);
         }
-        if (run > 0)
-            c.push_back(timer.nsecsElapsed() / 1e9);
+        return seconds;
+    };
+
+    qint64 fetched = -1;
+    double heldMb = 0;
+    const auto intoDataSet = [&] {
+        dataset::TClientDataSet ds; // emptied after the time is taken
+        timer.restart();
+        qint64 n;
+        {
+            firebird::Attachment att;
+            att.attach(path, QStringLiteral("SYSDBA"), QString(), embedded());
+            {
+                firebird::Transaction t(att);
+                t.start();
+                firebird::Statement s(t, QString::fromUtf8(kSelect));
+                n = firebird::fetchIntoDataSet(s, ds);
+                t.commit();
+            }
+            att.detach();
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        heldMb = ds.memoryUsed() / 1048576.0;
+        if (fetched >= 0 && n != fetched) {
+            std::fprintf(stderr, "fetch into the dataset returned %lld rows, not %lld\n", (long long)n,
+                         (long long)fetched);
+            std::exit(1);
+        }
+        fetched = n;
+        return seconds;
+    };
+    const auto bare = [&] {
+        double seconds = 0;
+        const qint64 n = bareFetch(path, seconds);
+        if (n != fetched) {
+            std::fprintf(stderr, "bare fetch returned %lld rows, not %lld\n", (long long)n,
+                         (long long)fetched);
+            std::exit(1);
+        }
+        return seconds;
+    };
+    const auto connectOnly = [&] {
+        timer.restart();
+        firebird::Attachment att;
+        att.attach(path, QStringLiteral("SYSDBA"), QString(), embedded());
+        att.detach();
+        return timer.nsecsElapsed() / 1e9;
+    };
+    const std::vector<std::function<double()>> paths{intoDataSet, bare, [&] { return runIsql(script); },
+                                                     connectOnly, [&] { return runIsql(connectScript); }};
+    std::vector<std::vector<double>> times(paths.size());
+    intoDataSet(); // the row count the others are checked against
+    for (int run = 0; run <= runs; ++run) {
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            const std::size_t i = (k + std::size_t(run)) % paths.size();
+            const double seconds = paths[i]();
+            if (run > 0)
+                times[i].push_back(seconds);
+        }
     }
+    std::printf("dataset: %lld rows, 32 fields, %.1f MB used\n", (long long)fetched, heldMb);
+    const std::vector<double> a = times[0], b = times[1], c = times[2];
+    const double a0 = median(times[3]), c0 = median(times[4]);
     const double ma = median(a), mb = median(b), mc = median(c);
-    std::printf("median of %d runs, %lld rows:\n", runs, (long long)fetched);
+    std::printf("median of %d rounds, %lld rows, connecting and disconnecting included:\n", runs,
+                (long long)fetched);
     std::printf("  (a) fetch into TClientDataSet  %.3f s\n", ma);
     std::printf("  (b) bare OO API fetch          %.3f s\n", mb);
     std::printf("  (c) isql-fb > /dev/null        %.3f s\n", mc);
+    std::printf("  connect + disconnect: Firebird layer %.3f s, isql-fb start + connect + one row %.3f s\n",
+                a0, c0);
     std::printf("  a/c = %.2f   b/c = %.2f   a/b = %.2f\n", ma / mc, mb / mc, ma / mb);
+    std::printf("  without connecting:  a/c = %.2f   b/c = %.2f   a/b = %.2f\n", (ma - a0) / (mc - c0),
+                (mb - a0) / (mc - c0), (ma - a0) / (mb - a0));
     return 0;
 }

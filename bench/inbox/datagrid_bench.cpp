@@ -1,6 +1,6 @@
 // The data grid over 100000 order rows: attaching the dataset and the first paint, paints after
-// jumps of the cursor (to the end, to the middle), a paint after a re-sort, and the memory the
-// grid adds to the dataset's rows (its cache of the rows on screen).
+// jumps of the cursor (to the end, to the middle), paints after a sort by text and by number, and
+// the memory the grid adds to the dataset's rows (its cache of the rows on screen).
 //
 // usage: bench_inbox_datagrid [rows=100000] [runs=5]
 
@@ -59,9 +59,9 @@ int main(int argc, char** argv)
         a.finish();
     }
     ds.first();
-    const qint64 before = ds.memoryUsage();
+    const qint64 before = ds.memoryUsed();
 
-    std::vector<double> attach, jumpEnd, jumpMiddle, sorted;
+    std::vector<double> attach, jumpEnd, jumpMiddle, sortedText, sortedNumber;
     for (int r = 0; r < runs; ++r) {
         QTableView view;
         view.resize(1280, 700);
@@ -96,9 +96,14 @@ int main(int argc, char** argv)
         jumpMiddle.push_back(t.nsecsElapsed() / 1e3);
 
         t.restart();
-        ds.setIndexFieldNames(r % 2 ? "PEDIDO" : "NOME_RAZAO");
+        ds.setIndexFieldNames("NOME_RAZAO");
         view.grab();
-        sorted.push_back(t.nsecsElapsed() / 1e3);
+        sortedText.push_back(t.nsecsElapsed() / 1e3);
+
+        t.restart();
+        ds.setIndexFieldNames("PEDIDO");
+        view.grab();
+        sortedNumber.push_back(t.nsecsElapsed() / 1e3);
         grid->setDataSet(nullptr);
         ds.setIndexFieldNames(QString());
     }
@@ -106,7 +111,8 @@ int main(int argc, char** argv)
     std::printf("%-40s %10.0f\n", "attach + first paint", median(attach));
     std::printf("%-40s %10.0f\n", "cursor to the last row + paint", median(jumpEnd));
     std::printf("%-40s %10.0f\n", "cursor to the middle + paint", median(jumpMiddle));
-    std::printf("%-40s %10.0f\n", "index change (sort) + paint", median(sorted));
-    std::printf("%-40s %10.1f\n", "dataset rows, MiB", before / 1048576.0);
+    std::printf("%-40s %10.0f\n", "sort by NOME_RAZAO + paint", median(sortedText));
+    std::printf("%-40s %10.0f\n", "sort by PEDIDO + paint", median(sortedNumber));
+    std::printf("%-40s %10.1f\n", "dataset rows, used, MiB", before / 1048576.0);
     return 0;
 }

@@ -1,8 +1,11 @@
 // The order list of the main window on one centre of a large demo set (embedded):
 //   LoadOrders (statement, fetch, totals) plus the grid's first paint, against isql-fb running
-//   the generated statement with its output to /dev/null (median of the rounds, and the ratio);
+//   the generated statement with its output to /dev/null (median of the rounds, and the ratios).
+//   isql-fb starts and connects on every run, so the list connects anew in its time too, and both
+//   sides are also given without connecting (isql-fb's start and connect timed on a one-row
+//   statement). The list and the two isql-fb runs take turns in every round;
 //   the index sort by client name and the query re-sort by the same column;
-//   the memory the loaded list holds.
+//   the memory the loaded list holds (used, and reserved for growth).
 //
 // usage: bench_inbox_orderlist [orders=40000] [days=30] [runs=5] [folder]
 // The demo orders spread over 60 days, so a window of 30 days holds about half of them. isql-fb
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace varnelo;
@@ -58,6 +62,13 @@ double isql(const QString& sqlFile, const QString& database)
     if (p.exitCode() != 0)
         std::fprintf(stderr, "isql-fb: %s\n", p.readAllStandardError().constData());
     return s;
+}
+
+void writeScript(const QString& file, const QString& sql)
+{
+    QFile f(file);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write((sql + ";\n").toUtf8());
 }
 
 } // namespace
@@ -127,25 +138,34 @@ int main(int argc, char** argv)
     QTableView* grid = form.Grade1();
 
     const QString sqlFile = folder + "/orderlist.sql";
-    {
-        QFile f(sqlFile);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write((inbox::OrderListQuery::build(list.currentFilters()).sql + ";\n").toUtf8());
-    }
+    writeScript(sqlFile, inbox::OrderListQuery::build(list.currentFilters()).sql);
+    const QString connectFile = folder + "/connect.sql";
+    writeScript(connectFile, "select 1 from rdb$database");
 
-    std::vector<double> load, paint, viaIsql, indexSort, reSort;
+    std::vector<double> connect, load, paint, viaIsql, isqlConnect, indexSort, reSort;
     db::TInfoIBQuery& q = form.Qry_Pedidos();
+    const std::vector<std::function<void()>> turns{
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            form.connectMain(demo.centres[0].database, demo.user, demo.password);
+            const double connected = t.nsecsElapsed() / 1e9;
+            list.LoadOrders();
+            const double loaded = t.nsecsElapsed() / 1e9;
+            grid->grab(); // the first paint of the visible rows
+            connect.push_back(connected);
+            load.push_back(loaded - connected);
+            paint.push_back(t.nsecsElapsed() / 1e9 - connected);
+        },
+        [&] { viaIsql.push_back(isql(sqlFile, isqlCopy)); },
+        [&] { isqlConnect.push_back(isql(connectFile, isqlCopy)); },
+    };
     for (int r = 0; r < runs; ++r) {
+        for (std::size_t k = 0; k < turns.size(); ++k)
+            turns[(k + std::size_t(r)) % turns.size()]();
+
         QElapsedTimer t;
         t.start();
-        list.LoadOrders();
-        const double loaded = t.nsecsElapsed() / 1e9;
-        grid->grab(); // the first paint of the visible rows
-        load.push_back(loaded);
-        paint.push_back(t.nsecsElapsed() / 1e9);
-        viaIsql.push_back(isql(sqlFile, isqlCopy));
-
-        t.restart();
         inbox::GridSorter::indexSort(q, "NOME_RAZAO", false, prompts);
         grid->grab();
         indexSort.push_back(t.nsecsElapsed() / 1e9);
@@ -159,14 +179,20 @@ int main(int argc, char** argv)
 
     std::printf("order list of %d orders (centre of %d, %d days), median of %d rounds, seconds\n", q.recordCount(),
                 orders, days, runs);
+    const double withConnect = median(connect) + median(paint);
+    const double isqlBare = median(viaIsql) - median(isqlConnect);
+    std::printf("%-46s %9.3f\n", "connect (embedded, cold)", median(connect));
     std::printf("%-46s %9.3f\n", "LoadOrders (statement, fetch, totals)", median(load));
     std::printf("%-46s %9.3f\n", "LoadOrders + first paint of the grid", median(paint));
     std::printf("%-46s %9.3f\n", "isql-fb, same statement, output to /dev/null", median(viaIsql));
-    std::printf("%-46s %9.2f\n", "ratio (LoadOrders + paint) / isql-fb", median(paint) / median(viaIsql));
+    std::printf("%-46s %9.3f\n", "isql-fb start + connect + one row", median(isqlConnect));
+    std::printf("%-46s %9.2f\n", "ratio connect + LoadOrders + paint / isql-fb", withConnect / median(viaIsql));
+    std::printf("%-46s %9.2f\n", "ratio without connecting on either side", median(paint) / isqlBare);
     std::printf("%-46s %9.3f\n", "index sort by NOME_RAZAO (+ paint)", median(indexSort));
     std::printf("%-46s %9.3f\n", "query re-sort by NOME_RAZAO (+ paint)", median(reSort));
-    std::printf("%-46s %9.1f\n", "memory of the loaded list, MiB", q.memoryUsage() / 1048576.0);
-    std::printf("%-46s %9.0f\n", "memory per order, bytes", double(q.memoryUsage()) / std::max(1, q.recordCount()));
+    std::printf("%-46s %9.1f\n", "memory of the loaded list, used, MiB", q.memoryUsed() / 1048576.0);
+    std::printf("%-46s %9.1f\n", "memory of the loaded list, reserved, MiB", q.memoryUsage() / 1048576.0);
+    std::printf("%-46s %9.0f\n", "memory used per order, bytes", double(q.memoryUsed()) / std::max(1, q.recordCount()));
     std::printf("prompts shown: %d\n", int(prompts.shown().size()));
     return 0;
 }

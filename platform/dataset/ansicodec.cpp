@@ -2,8 +2,10 @@
 
 #include "platform/text/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace varnelo::dataset::ansi {
 
@@ -14,6 +16,10 @@ struct Tables {
     std::array<std::uint16_t, 256> primary{};   // base letter, case and accents removed
     std::array<std::uint16_t, 256> secondary{}; // upper-case letter with its accent
     std::array<std::uint8_t, 256> tertiary{};   // 0 lower, 1 upper
+    // For the collation keys: the primary weight as its rank among all primary weights (1..),
+    // and the secondary weight as its rank among the bytes of the same primary weight (0..).
+    std::array<std::uint8_t, 256> primaryRank{};
+    std::array<std::uint8_t, 256> secondaryRank{};
 
     Tables() {
         for (int i = 0; i < 256; ++i) {
@@ -53,6 +59,25 @@ struct Tables {
             primary[i] = b >= 0 ? std::uint16_t(b) : std::uint16_t(uc);
             secondary[i] = std::uint16_t(uc);
             tertiary[i] = upper[i] == i && ((i >= 'A' && i <= 'Z') || i >= 0x80) ? 1 : 0;
+        }
+        // Folding case and accents leaves far fewer than 255 primary weights, so a rank fits a byte
+        // and 0 stays free to end the primary part of a key.
+        std::vector<std::uint16_t> weights(primary.begin(), primary.end());
+        std::sort(weights.begin(), weights.end());
+        weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
+        Q_ASSERT(weights.size() <= 255);
+        std::vector<std::uint32_t> pairs; // primary << 16 | secondary
+        for (int i = 0; i < 256; ++i) {
+            pairs.push_back(std::uint32_t(primary[i]) << 16 | secondary[i]);
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        for (int i = 0; i < 256; ++i) {
+            primaryRank[i] =
+                std::uint8_t(1 + (std::lower_bound(weights.begin(), weights.end(), primary[i]) - weights.begin()));
+            const std::uint32_t pair = std::uint32_t(primary[i]) << 16 | secondary[i];
+            const auto group = std::lower_bound(pairs.begin(), pairs.end(), std::uint32_t(primary[i]) << 16);
+            secondaryRank[i] = std::uint8_t(std::lower_bound(pairs.begin(), pairs.end(), pair) - group);
         }
     }
 };
@@ -113,6 +138,39 @@ int collate(const char* a, std::size_t alen, const char* b, std::size_t blen, bo
         return second;
     }
     return caseInsensitive ? 0 : third;
+}
+
+// Three parts, each ordered as collate() orders that level: the primary ranks ended by 0; the
+// secondary ranks plus one without their trailing zeros, ended by 0 (both texts have the same
+// length once the primary parts are equal, so trailing zeros decide nothing); then one bit of case
+// per byte. The key is prefix-free because the first two parts carry their own ends and the third
+// has a length fixed by the first.
+std::size_t sortKey(const char* s, std::size_t len, bool caseInsensitive, std::uint8_t* out) {
+    const Tables& t = tables();
+    const auto* x = reinterpret_cast<const std::uint8_t*>(s);
+    std::uint8_t* o = out;
+    for (std::size_t i = 0; i < len; ++i) {
+        *o++ = t.primaryRank[x[i]];
+    }
+    *o++ = 0;
+    std::size_t accents = len;
+    while (accents > 0 && t.secondaryRank[x[accents - 1]] == 0) {
+        --accents;
+    }
+    for (std::size_t i = 0; i < accents; ++i) {
+        *o++ = std::uint8_t(t.secondaryRank[x[i]] + 1);
+    }
+    *o++ = 0;
+    if (!caseInsensitive) {
+        for (std::size_t i = 0; i < len; i += 8) {
+            std::uint8_t bits = 0;
+            for (std::size_t j = i; j < i + 8; ++j) {
+                bits = std::uint8_t(bits << 1 | (j < len ? t.tertiary[x[j]] : 0));
+            }
+            *o++ = bits;
+        }
+    }
+    return std::size_t(o - out);
 }
 
 bool equal(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive) {

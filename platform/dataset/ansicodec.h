@@ -25,6 +25,11 @@ std::uint8_t upper(std::uint8_t b);
 // Three-level comparison: base letters, then accents, then case (lower before upper) unless
 // caseInsensitive. Returns <0, 0, >0.
 int collate(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive);
+// The collation key of a text: keys compared byte by byte (a key that ends first is smaller) order
+// texts exactly as collate() does, and no key is the beginning of another. Writes at most
+// sortKeyBound(len) bytes at `out` and returns how many.
+std::size_t sortKey(const char* s, std::size_t len, bool caseInsensitive, std::uint8_t* out);
+constexpr std::size_t sortKeyBound(std::size_t len) { return 2 * len + 2 + (len + 7) / 8; }
 // Equality: exact bytes, or equal after upper-case folding.
 bool equal(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive);
 bool startsWith(const char* s, std::size_t slen, const char* prefix, std::size_t plen, bool caseInsensitive);

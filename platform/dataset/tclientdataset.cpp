@@ -9,6 +9,7 @@
 #include "platform/dataset/packeterror.h"
 #include "platform/dataset/recordstore.h"
 #include "platform/dataset/rowappender.h"
+#include "platform/dataset/rowsorter.h"
 #include "platform/dataset/valueconvert.h"
 
 #include <QFile>
@@ -32,43 +33,6 @@ QStringList splitNames(const QString& names) {
         }
     }
     return out;
-}
-
-int compareCells(const CellView& a, const CellView& b, int col, const Slot& s, bool ci) {
-    bool na = a.isNull(col);
-    bool nb = b.isNull(col);
-    if (na || nb) {
-        return na == nb ? 0 : (na ? -1 : 1);
-    }
-    switch (s.type) {
-    case ftFloat:
-    case ftCurrency:
-    case ftDateTime: {
-        double x = a.get<double>(s);
-        double y = b.get<double>(s);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default:
-        break;
-    }
-    if (s.variable) {
-        std::uint32_t la, lb;
-        const char* pa = a.bytes(s, la);
-        const char* pb = b.bytes(s, lb);
-        if (isWideType(s.type)) {
-            return QStringView(reinterpret_cast<const QChar*>(pa), qsizetype(la / 2))
-                .compare(QStringView(reinterpret_cast<const QChar*>(pb), qsizetype(lb / 2)),
-                         ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-        }
-        if (isTextType(s.type)) {
-            return ansi::collate(pa, la, pb, lb, ci);
-        }
-        int c = std::memcmp(pa, pb, std::min(la, lb));
-        return c != 0 ? c : (la < lb ? -1 : (la > lb ? 1 : 0));
-    }
-    std::int64_t x = readInteger(a, s);
-    std::int64_t y = readInteger(b, s);
-    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 } // namespace
@@ -594,20 +558,7 @@ void TClientDataSet::rebuildOrder(qint64 keepRow) {
         m_order.push_back(std::uint32_t(r));
     }
     if (m_keys && !m_keys->empty()) {
-        const std::vector<SortKey>& keys = *m_keys;
-        const char* base = st.arena.data();
-        const std::uint64_t* offs = st.offsets.data();
-        std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t x, std::uint32_t y) {
-            CellView a{base + offs[x], base + offs[x]};
-            CellView b{base + offs[y], base + offs[y]};
-            for (const SortKey& k : keys) {
-                int c = compareCells(a, b, k.col, st.columns[std::size_t(k.col)], k.caseInsensitive);
-                if (c != 0) {
-                    return k.descending ? c > 0 : c < 0;
-                }
-            }
-            return false;
-        });
+        RowSorter::sort(st, *m_keys, m_order);
     }
     m_pos = -1;
     if (keepRow >= 0) {
@@ -740,7 +691,7 @@ QStringList TClientDataSet::indexNames() const {
     return out;
 }
 
-std::vector<TClientDataSet::SortKey> TClientDataSet::resolveKeys(const QString& names) const {
+std::vector<SortKey> TClientDataSet::resolveKeys(const QString& names) const {
     std::vector<SortKey> keys;
     auto keyFor = [&](TField* f, bool desc, bool ci) {
         SortKey k;
@@ -1095,6 +1046,11 @@ RowAppender TClientDataSet::beginLoad() {
 qint64 TClientDataSet::memoryUsage() const {
     return qint64(m_store->arena.capacity() + m_store->offsets.capacity() * sizeof(std::uint64_t) +
                   m_order.capacity() * sizeof(std::uint32_t));
+}
+
+qint64 TClientDataSet::memoryUsed() const {
+    return qint64(m_store->arena.size() + m_store->offsets.size() * sizeof(std::uint64_t) +
+                  m_order.size() * sizeof(std::uint32_t));
 }
 
 } // namespace varnelo::dataset

@@ -49,6 +49,13 @@ class FilterExpression;
 struct EditBuffer;
 struct CellView;
 
+// One field of the active order, as the dataset resolved it.
+struct SortKey {
+    int col = 0;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
 class TClientDataSet {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -190,8 +197,12 @@ public:
     // QVariant; see rowappender.h. Views see one rowsReset() when the appender finishes.
     RowAppender beginLoad();
 
-    // Bytes held by rows and indexes (for memory figures).
+    // Bytes the buffers of rows and order have taken, room kept for growth included: what a limit
+    // on a dataset's memory checks.
     qint64 memoryUsage() const;
+    // The part of memoryUsage() that holds rows and order now (old versions of edited rows
+    // included until the store compacts); the rest is reserved room not yet written.
+    qint64 memoryUsed() const;
 
 private:
     friend class TField;
@@ -207,11 +218,6 @@ private:
     void rebuildOrder(qint64 keepRow);
     void checkBrowse(); // posts a pending edit, as moving the cursor does
     void compact();
-    struct SortKey {
-        int col = 0;
-        bool descending = false;
-        bool caseInsensitive = false;
-    };
     std::vector<SortKey> resolveKeys(const QString& names) const;
     void applyOrder(const std::vector<SortKey>& keys, qint64 keepRow);
     void notifyReset();

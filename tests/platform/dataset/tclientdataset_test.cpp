@@ -202,6 +202,9 @@ TEST(ClientDataSet, ManyEditsKeepValuesWhileTheStoreCompacts) {
     }
     // 300 rewrites of 20 KB would leave 6 MB of old versions behind without compaction.
     EXPECT_LT(ds.memoryUsage(), 3000000);
+    // What is used holds at least the 20 live rows, and no more than what was taken.
+    EXPECT_GT(ds.memoryUsed(), 20 * 20000);
+    EXPECT_LE(ds.memoryUsed(), ds.memoryUsage());
 }
 
 TEST(ClientDataSet, LocateByValueAndByPrefix) {
