@@ -1,0 +1,494 @@
+#include "platform/report/prepared/preparedreportfile.h"
+
+#include "platform/report/prepared/preparedreporterror.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace varnelo::report {
+
+namespace {
+
+constexpr char Magic[8] = {'V', 'R', 'N', 'L', 'P', 'R', 'E', 'P'};
+constexpr char EndMark[4] = {'E', 'N', 'D', '.'};
+// Far beyond any real report, small enough that a forged count cannot exhaust memory.
+constexpr qint64 MaxFileBytes = qint64(1) << 30;
+constexpr quint32 MaxStringBytes = 16u << 20;
+constexpr double MaxCoordinate = 1e7;
+constexpr int MaxImageSide = 30000;
+
+enum class Tag : quint8 { Text = 1, Line = 2, Shape = 3, Picture = 4, Barcode = 5 };
+
+class Writer {
+public:
+    void u8(quint8 v) { m_out.append(char(v)); }
+    void u32(quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        m_out.append(b, 4);
+    }
+    void i64(qint64 v) {
+        char b[8];
+        qToBigEndian(v, b);
+        m_out.append(b, 8);
+    }
+    void f64(double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        i64(qint64(bits));
+    }
+    void boolean(bool v) { u8(v ? 1 : 0); }
+    void bytes(const QByteArray& v) {
+        u32(quint32(v.size()));
+        m_out.append(v);
+    }
+    void string(const QString& v) { bytes(v.toUtf8()); }
+    void color(const QColor& c) {
+        boolean(c.isValid());
+        u32(c.isValid() ? quint32(c.rgba()) : 0);
+    }
+    void rect(const QRectF& r) {
+        f64(r.x());
+        f64(r.y());
+        f64(r.width());
+        f64(r.height());
+    }
+    void point(const QPointF& p) {
+        f64(p.x());
+        f64(p.y());
+    }
+    void raw(const char* data, int size) { m_out.append(data, size); }
+
+    void pen(const PreparedPen& p) {
+        f64(p.width);
+        color(p.color);
+        u8(quint8(p.style));
+    }
+    void frame(const PreparedFrame& f) {
+        for (const auto* side : {&f.left, &f.top, &f.right, &f.bottom}) {
+            boolean(side->has_value());
+            if (*side)
+                pen(**side);
+        }
+    }
+    void font(const PreparedFont& f) {
+        string(f.family);
+        f64(f.pointSize);
+        u8(quint8((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0)));
+    }
+
+    void item(const PreparedText& t) {
+        u8(quint8(Tag::Text));
+        rect(t.rect);
+        string(t.text);
+        font(t.font);
+        color(t.color);
+        u8(quint8(t.hAlign));
+        u8(quint8(t.vAlign));
+        boolean(t.wordWrap);
+        boolean(t.clipped);
+        f64(t.rotation);
+        f64(t.gapX);
+        f64(t.gapY);
+        f64(t.lineSpacing);
+        color(t.fill);
+        frame(t.frame);
+        string(t.name);
+    }
+    void item(const PreparedLine& l) {
+        u8(quint8(Tag::Line));
+        point(l.from);
+        point(l.to);
+        pen(l.pen);
+    }
+    void item(const PreparedShape& s) {
+        u8(quint8(Tag::Shape));
+        u8(quint8(s.kind));
+        rect(s.rect);
+        pen(s.pen);
+        color(s.brush);
+        f64(s.curve);
+    }
+    void item(const PreparedPicture& p) {
+        u8(quint8(Tag::Picture));
+        rect(p.rect);
+        QByteArray png;
+        if (!p.image.isNull()) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            p.image.save(&buffer, "PNG");
+        }
+        bytes(png);
+        boolean(p.stretched);
+        boolean(p.keepAspectRatio);
+        boolean(p.center);
+        color(p.fill);
+        frame(p.frame);
+    }
+    void item(const PreparedBarcode& b) {
+        u8(quint8(Tag::Barcode));
+        u8(quint8(b.kind));
+        rect(b.rect);
+        string(b.data);
+        boolean(b.showText);
+        boolean(b.checksum);
+        f64(b.rotation);
+        color(b.color);
+        font(b.font);
+    }
+
+    const QByteArray& data() const { return m_out; }
+
+private:
+    QByteArray m_out;
+};
+
+class Reader {
+public:
+    Reader(const QByteArray& data, QString name) : m_data(data), m_name(std::move(name)) {}
+
+    [[noreturn]] void fail(const QString& what) const {
+        throw PreparedReportError(QStringLiteral("%1: %2 (at byte %3)").arg(label(), what).arg(m_pos),
+                                  QStringLiteral("load prepared report"));
+    }
+    QString label() const {
+        return m_name.isEmpty() ? QStringLiteral("prepared report")
+                                : QStringLiteral("prepared report %1").arg(m_name);
+    }
+
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    const char* take(qsizetype n) {
+        if (n < 0 || n > remaining())
+            fail(QStringLiteral("the file is truncated"));
+        const char* p = m_data.constData() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    quint8 u8() { return quint8(*take(1)); }
+    quint32 u32() { return qFromBigEndian<quint32>(take(4)); }
+    qint64 i64() { return qFromBigEndian<qint64>(take(8)); }
+    double f64() {
+        const quint64 bits = quint64(i64());
+        double v;
+        std::memcpy(&v, &bits, 8);
+        if (!std::isfinite(v))
+            fail(QStringLiteral("a number is not finite"));
+        return v;
+    }
+    double coordinate() {
+        const double v = f64();
+        if (std::abs(v) > MaxCoordinate)
+            fail(QStringLiteral("a position or size is out of range"));
+        return v;
+    }
+    double positive(const char* what, double max) {
+        const double v = f64();
+        if (v < 0 || v > max)
+            fail(QStringLiteral("%1 %2 is out of range").arg(QLatin1String(what)).arg(v));
+        return v;
+    }
+    bool boolean() {
+        const quint8 v = u8();
+        if (v > 1)
+            fail(QStringLiteral("a flag is neither 0 nor 1"));
+        return v == 1;
+    }
+    template <typename E> E enumeration(E last, const char* what) {
+        const quint8 v = u8();
+        if (v > quint8(last))
+            fail(QStringLiteral("unknown %1 %2").arg(QLatin1String(what)).arg(v));
+        return E(v);
+    }
+    // Checks a count against the bytes left, given the smallest encoding of one element.
+    quint32 count(qsizetype minBytesEach, const char* what) {
+        const quint32 n = u32();
+        if (qint64(n) * minBytesEach > remaining())
+            fail(QStringLiteral("%1 count %2 exceeds the file size").arg(QLatin1String(what)).arg(n));
+        return n;
+    }
+    QByteArray bytes(quint32 max) {
+        const quint32 n = u32();
+        if (n > max)
+            fail(QStringLiteral("a block of %1 bytes exceeds the limit").arg(n));
+        const char* p = take(n);
+        return QByteArray(p, n);
+    }
+    QString string() { return QString::fromUtf8(bytes(MaxStringBytes)); }
+    QColor color() {
+        const bool valid = boolean();
+        const quint32 rgba = u32();
+        return valid ? QColor::fromRgba(rgba) : QColor();
+    }
+    QRectF rect() {
+        const double x = coordinate(), y = coordinate(), w = coordinate(), h = coordinate();
+        return {x, y, w, h};
+    }
+    QPointF point() {
+        const double x = coordinate(), y = coordinate();
+        return {x, y};
+    }
+
+    PreparedPen pen() {
+        PreparedPen p;
+        p.width = positive("pen width", 1000);
+        p.color = color();
+        p.style = enumeration(PreparedPen::Style::Double, "pen style");
+        return p;
+    }
+    PreparedFrame frame() {
+        PreparedFrame f;
+        for (auto* side : {&f.left, &f.top, &f.right, &f.bottom}) {
+            if (boolean())
+                *side = pen();
+        }
+        return f;
+    }
+    PreparedFont font() {
+        PreparedFont f;
+        f.family = string();
+        f.pointSize = positive("font size", 2000);
+        const quint8 style = u8();
+        if (style > 15)
+            fail(QStringLiteral("unknown font style %1").arg(style));
+        f.bold = style & 1;
+        f.italic = style & 2;
+        f.underline = style & 4;
+        f.strikeOut = style & 8;
+        return f;
+    }
+
+    PreparedText text() {
+        PreparedText t;
+        t.rect = rect();
+        t.text = string();
+        t.font = font();
+        t.color = color();
+        t.hAlign = enumeration(PreparedText::HAlign::Justify, "horizontal alignment");
+        t.vAlign = enumeration(PreparedText::VAlign::Bottom, "vertical alignment");
+        t.wordWrap = boolean();
+        t.clipped = boolean();
+        t.rotation = coordinate();
+        t.gapX = coordinate();
+        t.gapY = coordinate();
+        t.lineSpacing = coordinate();
+        t.fill = color();
+        t.frame = frame();
+        t.name = string();
+        return t;
+    }
+    PreparedLine line() {
+        PreparedLine l;
+        l.from = point();
+        l.to = point();
+        l.pen = pen();
+        return l;
+    }
+    PreparedShape shape() {
+        PreparedShape s;
+        s.kind = enumeration(PreparedShape::Kind::Diagonal2, "shape");
+        s.rect = rect();
+        s.pen = pen();
+        s.brush = color();
+        s.curve = positive("corner radius", MaxCoordinate);
+        return s;
+    }
+    PreparedPicture picture() {
+        PreparedPicture p;
+        p.rect = rect();
+        const QByteArray png = bytes(quint32(MaxFileBytes));
+        if (!png.isEmpty()) {
+            QBuffer buffer;
+            buffer.setData(png);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "PNG");
+            const QSize size = reader.size();
+            if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
+                fail(QStringLiteral("a picture has an unreadable or oversized image"));
+            if (!reader.read(&p.image))
+                fail(QStringLiteral("a picture cannot be decoded: %1").arg(reader.errorString()));
+        }
+        p.stretched = boolean();
+        p.keepAspectRatio = boolean();
+        p.center = boolean();
+        p.fill = color();
+        p.frame = frame();
+        return p;
+    }
+    PreparedBarcode barcode() {
+        PreparedBarcode b;
+        b.kind = enumeration(PreparedBarcode::Kind::Code39, "bar code kind");
+        b.rect = rect();
+        b.data = string();
+        b.showText = boolean();
+        b.checksum = boolean();
+        b.rotation = coordinate();
+        b.color = color();
+        b.font = font();
+        return b;
+    }
+    PreparedItem item() {
+        switch (enumeration(Tag::Barcode, "primitive")) {
+        case Tag::Text:
+            return text();
+        case Tag::Line:
+            return line();
+        case Tag::Shape:
+            return shape();
+        case Tag::Picture:
+            return picture();
+        case Tag::Barcode:
+            return barcode();
+        }
+        fail(QStringLiteral("unknown primitive"));
+    }
+
+private:
+    const QByteArray& m_data;
+    QString m_name;
+    qsizetype m_pos = 0;
+};
+
+QByteArray encode(const PreparedReport& report) {
+    Writer w;
+    w.raw(Magic, sizeof Magic);
+    w.u32(PreparedReportFile::Version);
+    const PreparedDocumentInfo& info = report.info;
+    for (const QString* s : {&info.title, &info.author, &info.subject, &info.keywords, &info.creator})
+        w.string(*s);
+    w.boolean(info.created.isValid());
+    w.i64(info.created.isValid() ? info.created.toMSecsSinceEpoch() : 0);
+
+    w.u32(quint32(report.pages.size()));
+    for (const PreparedPage& page : report.pages) {
+        w.f64(page.widthMm);
+        w.f64(page.heightMm);
+        w.u8(quint8(page.orientation));
+        w.f64(page.marginsMm.left());
+        w.f64(page.marginsMm.top());
+        w.f64(page.marginsMm.right());
+        w.f64(page.marginsMm.bottom());
+        w.u32(quint32(page.items.size()));
+        for (const PreparedItem& item : page.items)
+            std::visit([&w](const auto& primitive) { w.item(primitive); }, item);
+    }
+    w.u32(quint32(report.outline.size()));
+    for (const PreparedOutlineEntry& entry : report.outline) {
+        w.string(entry.title);
+        w.u32(quint32(entry.level));
+        w.u32(quint32(entry.page));
+        w.f64(entry.y);
+    }
+    w.raw(EndMark, sizeof EndMark);
+    return w.data();
+}
+
+PreparedReport decode(const QByteArray& data, const QString& name) {
+    Reader r(data, name);
+    if (data.size() < qsizetype(sizeof Magic) || std::memcmp(data.constData(), Magic, sizeof Magic) != 0)
+        throw PreparedReportError(QStringLiteral("%1: not a prepared report file").arg(r.label()),
+                                  QStringLiteral("load prepared report"));
+    r.take(sizeof Magic);
+    const quint32 version = r.u32();
+    if (version == 0 || version > PreparedReportFile::Version)
+        r.fail(QStringLiteral("format version %1 is not supported (this program reads up to %2)")
+                   .arg(version)
+                   .arg(PreparedReportFile::Version));
+
+    PreparedReport report;
+    PreparedDocumentInfo& info = report.info;
+    for (QString* s : {&info.title, &info.author, &info.subject, &info.keywords, &info.creator})
+        *s = r.string();
+    const bool hasCreated = r.boolean();
+    const qint64 created = r.i64();
+    if (hasCreated)
+        info.created = QDateTime::fromMSecsSinceEpoch(created, Qt::UTC);
+
+    const quint32 pages = r.count(53, "page");
+    report.pages.reserve(pages);
+    for (quint32 i = 0; i < pages; ++i) {
+        PreparedPage page;
+        page.widthMm = r.positive("paper width", 10000);
+        page.heightMm = r.positive("paper height", 10000);
+        if (page.widthMm <= 0 || page.heightMm <= 0)
+            r.fail(QStringLiteral("page %1 has no area").arg(i + 1));
+        page.orientation = r.enumeration(PreparedPage::Orientation::Landscape, "orientation");
+        const double l = r.positive("margin", 10000), t = r.positive("margin", 10000),
+                     rt = r.positive("margin", 10000), b = r.positive("margin", 10000);
+        page.marginsMm = QMarginsF(l, t, rt, b);
+        const quint32 items = r.count(34, "primitive");
+        page.items.reserve(items);
+        for (quint32 k = 0; k < items; ++k)
+            page.items.push_back(r.item());
+        report.pages.push_back(std::move(page));
+    }
+    const quint32 entries = r.count(20, "outline entry");
+    report.outline.reserve(entries);
+    for (quint32 i = 0; i < entries; ++i) {
+        PreparedOutlineEntry entry;
+        entry.title = r.string();
+        entry.level = int(r.u32());
+        entry.page = int(r.u32());
+        entry.y = r.coordinate();
+        if (entry.level > 1000 || entry.page < 0 || entry.page >= int(pages))
+            r.fail(QStringLiteral("outline entry \"%1\" points outside the report").arg(entry.title));
+        report.outline.push_back(std::move(entry));
+    }
+    if (std::memcmp(r.take(sizeof EndMark), EndMark, sizeof EndMark) != 0 || r.remaining() != 0)
+        r.fail(QStringLiteral("unexpected data after the last page"));
+    return report;
+}
+
+} // namespace
+
+void PreparedReportFile::write(const PreparedReport& report, QIODevice& device, const QString& name) {
+    const QByteArray data = encode(report);
+    if (device.write(data) != data.size())
+        throw PreparedReportError(
+            QStringLiteral("prepared report %1: cannot write: %2").arg(name, device.errorString()),
+            QStringLiteral("save prepared report"));
+}
+
+PreparedReport PreparedReportFile::read(QIODevice& device, const QString& name) {
+    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
+        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
+                                      .arg(name)
+                                      .arg(MaxFileBytes),
+                                  QStringLiteral("load prepared report"));
+    const QByteArray data = device.read(MaxFileBytes + 1);
+    if (data.size() > MaxFileBytes)
+        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
+                                      .arg(name)
+                                      .arg(MaxFileBytes),
+                                  QStringLiteral("load prepared report"));
+    return decode(data, name);
+}
+
+void PreparedReportFile::save(const PreparedReport& report, const QString& path) {
+    // Written aside and renamed, so a failed save leaves an older file intact.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PreparedReportError(
+            QStringLiteral("prepared report %1: cannot create: %2").arg(path, file.errorString()),
+            QStringLiteral("save prepared report"));
+    write(report, file, path);
+    if (!file.commit())
+        throw PreparedReportError(
+            QStringLiteral("prepared report %1: cannot save: %2").arg(path, file.errorString()),
+            QStringLiteral("save prepared report"));
+}
+
+PreparedReport PreparedReportFile::load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PreparedReportError(
+            QStringLiteral("prepared report %1: cannot open: %2").arg(path, file.errorString()),
+            QStringLiteral("load prepared report"));
+    return read(file, path);
+}
+
+} // namespace varnelo::report
