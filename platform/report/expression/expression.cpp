@@ -27,8 +27,12 @@ struct Token {
     qsizetype pos = 0;
 };
 
-bool identStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'#'; }
+bool identStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool identChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'#';
+}
 
 struct FunctionInfo {
     const char16_t* name;
@@ -37,13 +41,13 @@ struct FunctionInfo {
 };
 
 constexpr std::array<FunctionInfo, 26> kFunctions{{
-    {u"IIF", 3, 3},          {u"ROUND", 1, 2},        {u"TRUNC", 1, 1},      {u"INT", 1, 1},
-    {u"FRAC", 1, 1},         {u"ABS", 1, 1},          {u"FORMATFLOAT", 2, 2}, {u"FORMATDATETIME", 2, 2},
-    {u"COPY", 2, 3},         {u"LENGTH", 1, 1},       {u"INTTOSTR", 1, 1},   {u"FLOATTOSTR", 1, 1},
-    {u"STRTOINT", 1, 1},     {u"STRTOFLOAT", 1, 1},   {u"UPPERCASE", 1, 1},  {u"LOWERCASE", 1, 1},
-    {u"TRIM", 1, 1},         {u"POS", 2, 2},          {u"DATETOSTR", 1, 1},  {u"TIMETOSTR", 1, 1},
-    {u"DATETIMETOSTR", 1, 1}, {u"SUM", 1, 3},         {u"MIN", 1, 3},        {u"MAX", 1, 3},
-    {u"AVG", 1, 3},          {u"COUNT", 0, 2},
+    {u"IIF", 3, 3},           {u"ROUND", 1, 2},      {u"TRUNC", 1, 1},       {u"INT", 1, 1},
+    {u"FRAC", 1, 1},          {u"ABS", 1, 1},        {u"FORMATFLOAT", 2, 2}, {u"FORMATDATETIME", 2, 2},
+    {u"COPY", 2, 3},          {u"LENGTH", 1, 1},     {u"INTTOSTR", 1, 1},    {u"FLOATTOSTR", 1, 1},
+    {u"STRTOINT", 1, 1},      {u"STRTOFLOAT", 1, 1}, {u"UPPERCASE", 1, 1},   {u"LOWERCASE", 1, 1},
+    {u"TRIM", 1, 1},          {u"POS", 2, 2},        {u"DATETOSTR", 1, 1},   {u"TIMETOSTR", 1, 1},
+    {u"DATETIMETOSTR", 1, 1}, {u"SUM", 1, 3},        {u"MIN", 1, 3},         {u"MAX", 1, 3},
+    {u"AVG", 1, 3},           {u"COUNT", 0, 2},
 }};
 
 const FunctionInfo* findFunction(QStringView name) {
@@ -536,7 +540,8 @@ ReportValue callFunction(const Node& n, ExpressionContext& ctx) {
         if (from > s.size() || count <= 0) {
             return ReportValue::text({});
         }
-        return ReportValue::text(s.mid(qsizetype(from - 1), qsizetype(std::min<std::int64_t>(count, s.size()))));
+        return ReportValue::text(
+            s.mid(qsizetype(from - 1), qsizetype(std::min<std::int64_t>(count, s.size()))));
     }
     if (f == u"LENGTH") {
         return ReportValue::integer(arg(0).toText().size());
@@ -613,7 +618,9 @@ Expression Expression::parse(QStringView text) {
     return e;
 }
 
-bool Expression::isFunction(QStringView name) { return findFunction(name) != nullptr; }
+bool Expression::isFunction(QStringView name) {
+    return findFunction(name) != nullptr;
+}
 
 ReportValue Expression::evaluate(ExpressionContext& context) const {
     if (!m_root) {
@@ -639,9 +646,9 @@ ReportValue Expression::evaluateNode(const ExpressionNode& n, ExpressionContext&
     case Node::Type::Literal:
         return n.value;
     case Node::Type::Field:
-        return ctx.field(n.dataSet, n.name);
+        return ctx.field(n);
     case Node::Type::Variable:
-        return ctx.variable(n.name);
+        return ctx.variable(n);
     case Node::Type::Aggregate:
         return ctx.aggregate(n);
     case Node::Type::Call:
@@ -681,7 +688,9 @@ ReportValue Expression::evaluateNode(const ExpressionNode& n, ExpressionContext&
         case Node::Op::Xor:
             if (a.kind() == ReportValue::Kind::Integer && b.kind() == ReportValue::Kind::Integer) {
                 std::int64_t x = a.toInteger(), y = b.toInteger();
-                return ReportValue::integer(n.op == Node::Op::And ? (x & y) : n.op == Node::Op::Or ? (x | y) : (x ^ y));
+                return ReportValue::integer(n.op == Node::Op::And  ? (x & y)
+                                            : n.op == Node::Op::Or ? (x | y)
+                                                                   : (x ^ y));
             }
             if (n.op == Node::Op::And) {
                 return ReportValue::boolean(a.toBool() && b.toBool());

@@ -12,8 +12,10 @@ struct ExpressionNode;
 class ExpressionContext {
 public:
     virtual ~ExpressionContext() = default;
-    virtual ReportValue field(const QString& dataSet, const QString& field) = 0;
-    virtual ReportValue variable(const QString& name) = 0;
+    // The node (a Field or a Variable) carries dataSet and name, and the slot `id` a caller may
+    // have given it when it resolved the name ahead of time.
+    virtual ReportValue field(const ExpressionNode& node) = 0;
+    virtual ReportValue variable(const ExpressionNode& node) = 0;
     virtual ReportValue aggregate(const ExpressionNode& node) = 0;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/report/template/reportvalue.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -21,7 +20,27 @@ struct ExpressionNode {
         Call,      // name, args
         Aggregate, // name (SUM, COUNT, MIN, MAX, AVG), args[0] (none for COUNT), band, flags, id
     };
-    enum class Op { None, Neg, Plus, Not, Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, Eq, Ne, Lt, Le, Gt, Ge };
+    enum class Op {
+        None,
+        Neg,
+        Plus,
+        Not,
+        Add,
+        Sub,
+        Mul,
+        Div,
+        IntDiv,
+        Mod,
+        And,
+        Or,
+        Xor,
+        Eq,
+        Ne,
+        Lt,
+        Le,
+        Gt,
+        Ge
+    };
 
     Type type = Type::Literal;
     Op op = Op::None;

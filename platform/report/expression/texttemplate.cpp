@@ -83,7 +83,8 @@ TextTemplate TextTemplate::literal(const QString& text) {
 }
 
 TextTemplate TextTemplate::parse(QStringView text, QStringView open, QStringView close) {
-    static const QRegularExpression shortField(QStringLiteral("^\\s*([^\"<>\\[\\]()',]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*$"));
+    static const QRegularExpression shortField(
+        QStringLiteral("^\\s*([^\"<>\\[\\]()',]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*$"));
     TextTemplate t;
     QString literal;
     qsizetype i = 0;

@@ -19,7 +19,7 @@ namespace varnelo::report {
 class TextTemplate {
 public:
     struct Part {
-        QString literal;                 // text before the expression (or the whole part)
+        QString literal; // text before the expression (or the whole part)
         std::optional<Expression> expression;
         std::optional<DisplayFormat> format; // from a format tag
     };

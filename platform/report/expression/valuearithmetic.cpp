@@ -33,7 +33,9 @@ ReportValue numeric(const ReportValue& v) {
     return ReportValue::floating(v.toDouble());
 }
 
-ReportValue fromDouble(double d) { return ReportValue::floating(d); }
+ReportValue fromDouble(double d) {
+    return ReportValue::floating(d);
+}
 
 } // namespace
 
@@ -108,9 +110,12 @@ ReportValue ValueArithmetic::divide(const ReportValue& a0, const ReportValue& b0
     }
     double q = a.toDouble() / divisor;
     if (isExact(a) && isExact(b)) {
-        // An exact quotient keeps exact digits (15 / 100 is 0,15); others keep the double's digits.
+        // A quotient that is exact in few digits stays exact (15 / 100 is 0,15); 1 / 3 is a float.
         if (auto d = decimalFromDouble(q)) {
-            return ReportValue::decimal(*d);
+            auto back = decimalMultiply(*d, b.toDecimal());
+            if (back && decimalCompare(*back, a.toDecimal()) == 0) {
+                return ReportValue::decimal(*d);
+            }
         }
     }
     return fromDouble(q);
@@ -223,10 +228,11 @@ ReportValue ValueArithmetic::roundTo(const ReportValue& a0, int decimals) {
     if (a.kind() == Kind::Integer || a.isNull()) {
         return ReportValue::integer(a.toInteger());
     }
-    ReportDecimal d = a.kind() == Kind::Decimal ? a.toDecimal()
-                                                 : decimalFromDouble(a.toDouble()).value_or(ReportDecimal{});
+    ReportDecimal d =
+        a.kind() == Kind::Decimal ? a.toDecimal() : decimalFromDouble(a.toDouble()).value_or(ReportDecimal{});
     if (auto r = decimalRound(d, decimals)) {
-        return a.kind() == Kind::Decimal ? ReportValue::decimal(*r) : ReportValue::floating(decimalToDouble(*r));
+        return a.kind() == Kind::Decimal ? ReportValue::decimal(*r)
+                                         : ReportValue::floating(decimalToDouble(*r));
     }
     return a;
 }

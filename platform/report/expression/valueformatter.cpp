@@ -72,13 +72,15 @@ QString formatNumber(const ReportValue& v, const QString& pattern, const text::R
             return text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), d, s) + rest;
         case 'm': {
             QString n = text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), std::fabs(d), s);
-            bool negative = n != text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), 0.0, s) && d < 0;
+            bool negative =
+                n != text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), 0.0, s) && d < 0;
             return (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + n + rest;
         }
         case 'f':
             return text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, false), d, s) + rest;
         case 'd':
-            return QString::number(v.kind() == Kind::Integer ? v.toInteger() : std::int64_t(std::trunc(d))) + rest;
+            return QString::number(v.kind() == Kind::Integer ? v.toInteger() : std::int64_t(std::trunc(d))) +
+                   rest;
         case 's':
             return ValueFormatter::plain(v) + rest;
         default:
@@ -98,7 +100,8 @@ QString ValueFormatter::plain(const ReportValue& v) {
     case Kind::Float: {
         double d = v.toDouble();
         if (!std::isfinite(d)) {
-            return std::isnan(d) ? QStringLiteral("NAN") : (d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
+            return std::isnan(d) ? QStringLiteral("NAN")
+                                 : (d > 0 ? QStringLiteral("INF") : QStringLiteral("-INF"));
         }
         // Fifteen significant digits, as the host prints floats.
         QString t = QString::number(d, 'g', 15);
@@ -127,7 +130,8 @@ QString ValueFormatter::plain(const ReportValue& v) {
         case ReportValue::DateTimePart::Time:
             return text::longTime(dt.time());
         case ReportValue::DateTimePart::Both:
-            return dt.time().msecsSinceStartOfDay() == 0 ? text::shortDate(dt.date()) : text::shortDateLongTime(dt);
+            return dt.time().msecsSinceStartOfDay() == 0 ? text::shortDate(dt.date())
+                                                         : text::shortDateLongTime(dt);
         }
         return {};
     }

@@ -9,14 +9,18 @@ using namespace varnelo::dataset;
 
 ClientDataSetSource::ClientDataSetSource(const TClientDataSet& dataSet) : m_ds(dataSet) {}
 
-QStringList ClientDataSetSource::fieldNames() const { return m_ds.fieldNames(); }
+QStringList ClientDataSetSource::fieldNames() const {
+    return m_ds.fieldNames();
+}
 
 int ClientDataSetSource::fieldIndex(const QString& name) const {
     TField* f = m_ds.findField(name);
     return f ? f->index() : -1;
 }
 
-int ClientDataSetSource::rowCount() const { return m_ds.active() ? m_ds.recordCount() : 0; }
+int ClientDataSetSource::rowCount() const {
+    return m_ds.active() ? m_ds.recordCount() : 0;
+}
 
 ReportValue ClientDataSetSource::value(int row, int column) const {
     if (m_ds.isNullAt(row + 1, column)) {
@@ -38,7 +42,8 @@ ReportValue ClientDataSetSource::value(int row, int column) const {
     case ftDate:
         return ReportValue::dateTime(QDateTime(v.toDate(), QTime(0, 0)), ReportValue::DateTimePart::Date);
     case ftTime:
-        return ReportValue::dateTime(QDateTime(QDate(1899, 12, 30), v.toTime()), ReportValue::DateTimePart::Time);
+        return ReportValue::dateTime(QDateTime(QDate(1899, 12, 30), v.toTime()),
+                                     ReportValue::DateTimePart::Time);
     case ftDateTime:
         return ReportValue::dateTime(v.toDateTime());
     default:

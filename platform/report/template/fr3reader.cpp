@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <pugixml.hpp>
 
 namespace varnelo::report {
@@ -53,7 +52,8 @@ int lineOf(const QByteArray& buffer, qsizetype offset) {
 }
 
 QString label(const QString& sourceName) {
-    return sourceName.isEmpty() ? QStringLiteral("Modelo de relatório") : QStringLiteral("Modelo '%1'").arg(sourceName);
+    return sourceName.isEmpty() ? QStringLiteral("Modelo de relatório")
+                                : QStringLiteral("Modelo '%1'").arg(sourceName);
 }
 
 } // namespace
@@ -92,7 +92,8 @@ QByteArray Fr3Reader::repairEncoding(const QByteArray& bytes, qsizetype* repaire
     return out;
 }
 
-std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& sourceName, const Limits& limits) {
+std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& sourceName,
+                                        const Limits& limits) {
     const QString what = label(sourceName);
     if (bytes.size() > limits.maxBytes) {
         throw ReportError(QStringLiteral("%1: arquivo grande demais (%2 bytes)").arg(what).arg(bytes.size()));
@@ -104,7 +105,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
     pugi::xml_document doc;
     // Raw white space inside attribute values is kept as written (the files write tabs raw).
     unsigned flags = pugi::parse_default & ~pugi::parse_wconv_attribute & ~pugi::parse_eol;
-    pugi::xml_parse_result res = doc.load_buffer(buffer.constData(), size_t(buffer.size()), flags, pugi::encoding_utf8);
+    pugi::xml_parse_result res =
+        doc.load_buffer(buffer.constData(), size_t(buffer.size()), flags, pugi::encoding_utf8);
     if (!res) {
         throw ReportError(QStringLiteral("%1: XML inválido na linha %2: %3")
                               .arg(what)
@@ -118,7 +120,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
                               .arg(what, QString::fromUtf8(root.attribute("ParentReport").value())));
     }
     if (rootName != u"TfrxReport") {
-        throw ReportError(QStringLiteral("%1: não é um modelo de relatório (elemento raiz '%2')").arg(what, rootName));
+        throw ReportError(
+            QStringLiteral("%1: não é um modelo de relatório (elemento raiz '%2')").arg(what, rootName));
     }
 
     auto report = std::make_unique<Report>();
@@ -133,7 +136,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         Item it = todo.back();
         todo.pop_back();
         if (++elements > limits.maxElements) {
-            throw ReportError(QStringLiteral("%1: elementos demais (mais de %2)").arg(what).arg(limits.maxElements));
+            throw ReportError(
+                QStringLiteral("%1: elementos demais (mais de %2)").arg(what).arg(limits.maxElements));
         }
         for (pugi::xml_attribute a : it.node.attributes()) {
             QString name = QString::fromUtf8(a.name());
@@ -151,7 +155,9 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
                 content += QString::fromUtf8(c.value());
             }
         }
-        if (!content.trimmed().isEmpty()) {
+        // Text between tags is rare in templates; its surrounding blanks are layout, not content.
+        content = content.trimmed();
+        if (!content.isEmpty()) {
             it.target->setContent(content);
         }
         if (!elems.empty() && it.depth + 1 > limits.maxDepth) {
@@ -163,7 +169,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         }
         std::vector<Item> next;
         for (pugi::xml_node c : elems) {
-            ReportComponent* child = it.target->addChild(ReportComponent::create(QString::fromUtf8(c.name())));
+            ReportComponent* child =
+                it.target->addChild(ReportComponent::create(QString::fromUtf8(c.name())));
             next.push_back({c, child, it.depth + 1});
         }
         for (auto r = next.rbegin(); r != next.rend(); ++r) {
@@ -176,10 +183,12 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
 std::unique_ptr<Report> Fr3Reader::readFile(const QString& path, const Limits& limits) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        throw ReportError(QStringLiteral("Não foi possível abrir o modelo '%1': %2").arg(path, f.errorString()));
+        throw ReportError(
+            QStringLiteral("Não foi possível abrir o modelo '%1': %2").arg(path, f.errorString()));
     }
     if (f.size() > limits.maxBytes) {
-        throw ReportError(QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)").arg(path).arg(f.size()));
+        throw ReportError(
+            QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)").arg(path).arg(f.size()));
     }
     return read(f.readAll(), QFileInfo(path).fileName(), limits);
 }

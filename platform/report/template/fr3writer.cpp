@@ -89,11 +89,13 @@ QByteArray Fr3Writer::write(const ReportComponent& root) {
 void Fr3Writer::writeFile(const ReportComponent& root, const QString& path) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        throw ReportError(QStringLiteral("Não foi possível gravar o modelo '%1': %2").arg(path, f.errorString()));
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o modelo '%1': %2").arg(path, f.errorString()));
     }
     QByteArray data = write(root);
     if (f.write(data) != data.size() || !f.commit()) {
-        throw ReportError(QStringLiteral("Não foi possível gravar o modelo '%1': %2").arg(path, f.errorString()));
+        throw ReportError(
+            QStringLiteral("Não foi possível gravar o modelo '%1': %2").arg(path, f.errorString()));
     }
 }
 

@@ -129,7 +129,8 @@ void PictureView::setImageData(const QByteArray& encoded) {
     if (encoded.isEmpty()) {
         removeAttribute(u"Picture.PropData");
     } else {
-        setAttribute(QStringLiteral("Picture.PropData"), QString::fromLatin1(propDataForImage(encoded).toHex().toUpper()));
+        setAttribute(QStringLiteral("Picture.PropData"),
+                     QString::fromLatin1(propDataForImage(encoded).toHex().toUpper()));
     }
 }
 
@@ -145,7 +146,9 @@ void PictureView::loadFromFile(const QString& path) {
     setImageData(f.readAll());
 }
 
-void PictureView::clearImage() { setImageData({}); }
+void PictureView::clearImage() {
+    setImageData({});
+}
 
 void PictureView::copyImageFrom(const PictureView& other) {
     m_loaded = other.m_loaded;

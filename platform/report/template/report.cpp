@@ -143,11 +143,17 @@ PictureView& Report::requirePicture(QStringView name) const {
     return static_cast<PictureView&>(c);
 }
 
-void Report::setText(QStringView objectName, const QString& text) { requireMemo(objectName).setText(text); }
+void Report::setText(QStringView objectName, const QString& text) {
+    requireMemo(objectName).setText(text);
+}
 
-void Report::setVisible(QStringView objectName, bool visible) { requireObject(objectName).setVisible(visible); }
+void Report::setVisible(QStringView objectName, bool visible) {
+    requireObject(objectName).setVisible(visible);
+}
 
-void Report::setBandHeight(QStringView bandName, double height) { requireBand(bandName).setHeight(height); }
+void Report::setBandHeight(QStringView bandName, double height) {
+    requireBand(bandName).setHeight(height);
+}
 
 void Report::setPageOrientation(int pageIndex, bool landscape) {
     ReportPage* p = page(pageIndex);
@@ -240,7 +246,9 @@ void Report::attachDataSet(const QString& name, std::unique_ptr<ReportDataSource
     m_bindings[name.toUpper()].owned = std::move(source);
 }
 
-void Report::detachDataSet(const QString& name) { m_bindings.erase(name.toUpper()); }
+void Report::detachDataSet(const QString& name) {
+    m_bindings.erase(name.toUpper());
+}
 
 ReportDataSource* Report::dataSource(const QString& name) const {
     auto it = m_bindings.find(name.toUpper());
@@ -263,7 +271,8 @@ std::vector<std::pair<QString, QString>> Report::variables() const {
 void Report::setVariable(const QString& name, const QString& expression) {
     ReportComponent* list = childByClass(u"Variables");
     if (!list) {
-        list = insertChild(childByClass(u"Datasets") ? 1 : 0, ReportComponent::create(QStringLiteral("Variables")));
+        list = insertChild(childByClass(u"Datasets") ? 1 : 0,
+                           ReportComponent::create(QStringLiteral("Variables")));
     }
     for (const auto& item : list->children()) {
         if (item->attribute(u"Name") == name) {

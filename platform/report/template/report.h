@@ -13,7 +13,6 @@
 #include "platform/report/template/reportcomponent.h"
 
 #include <QStringList>
-
 #include <map>
 #include <memory>
 #include <vector>

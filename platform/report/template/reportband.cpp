@@ -64,7 +64,9 @@ QString ReportBand::classNameOf(BandKind kind) {
     return {};
 }
 
-bool ReportBand::isDataBand() const { return dataLevel() > 0; }
+bool ReportBand::isDataBand() const {
+    return dataLevel() > 0;
+}
 
 int ReportBand::dataLevel() const {
     switch (m_bandKind) {

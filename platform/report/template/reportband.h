@@ -17,10 +17,10 @@ public:
         PageFooter,
         ColumnHeader,
         ColumnFooter,
-        Header,       // above a data band's rows
-        Footer,       // below a data band's rows
-        MasterData,   // one per row of its dataset
-        DetailData,   // one per row of its dataset, inside each master row
+        Header,     // above a data band's rows
+        Footer,     // below a data band's rows
+        MasterData, // one per row of its dataset
+        DetailData, // one per row of its dataset, inside each master row
         SubdetailData,
         DataBand4,
         DataBand5,

@@ -11,7 +11,6 @@
 #include "platform/report/template/shapeview.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -42,7 +41,7 @@ QString frameStyleName(ReportFrame::Style s) {
 }
 
 ReportFrame::Style frameStyleFrom(const QString& text, ReportFrame::Style fallback) {
-    static const char* const names[] = {"fsSolid", "fsDash", "fsDot", "fsDashDot",
+    static const char* const names[] = {"fsSolid",      "fsDash",   "fsDot",    "fsDashDot",
                                         "fsDashDotDot", "fsDouble", "fsAltDot", "fsSquare"};
     for (int i = 0; i < 8; ++i) {
         if (text == QLatin1String(names[i])) {
@@ -57,7 +56,8 @@ ReportFrame::Style frameStyleFrom(const QString& text, ReportFrame::Style fallba
     return fallback;
 }
 
-const char* const kSideNames[4] = {"Frame.LeftLine.", "Frame.RightLine.", "Frame.TopLine.", "Frame.BottomLine."};
+const char* const kSideNames[4] = {"Frame.LeftLine.", "Frame.RightLine.", "Frame.TopLine.",
+                                   "Frame.BottomLine."};
 
 } // namespace
 
@@ -157,7 +157,8 @@ ReportComponent::Kind ReportComponent::kindOf(QStringView c) {
     return Kind::Other;
 }
 
-ReportComponent::ReportComponent(QString className) : m_className(std::move(className)), m_kind(kindOf(m_className)) {}
+ReportComponent::ReportComponent(QString className)
+    : m_className(std::move(className)), m_kind(kindOf(m_className)) {}
 
 ReportComponent::~ReportComponent() = default;
 
@@ -207,7 +208,8 @@ std::unique_ptr<ReportComponent> ReportComponent::clone() const {
 }
 
 bool ReportComponent::hasAttribute(QStringView name) const {
-    return std::any_of(m_attributes.begin(), m_attributes.end(), [&](const Attribute& a) { return a.name == name; });
+    return std::any_of(m_attributes.begin(), m_attributes.end(),
+                       [&](const Attribute& a) { return a.name == name; });
 }
 
 QString ReportComponent::attribute(QStringView name, const QString& fallback) const {
@@ -249,7 +251,9 @@ double ReportComponent::number(QStringView name, double fallback) const {
     return tryNumber(name, v) ? v : fallback;
 }
 
-void ReportComponent::setNumber(const QString& name, double value) { setAttribute(name, formatTemplateNumber(value)); }
+void ReportComponent::setNumber(const QString& name, double value) {
+    setAttribute(name, formatTemplateNumber(value));
+}
 
 bool ReportComponent::flag(QStringView name, bool fallback) const {
     for (const Attribute& a : m_attributes) {
@@ -278,7 +282,9 @@ long long ReportComponent::integer(QStringView name, long long fallback) const {
     return static_cast<long long>(v);
 }
 
-void ReportComponent::setInteger(const QString& name, long long value) { setAttribute(name, QString::number(value)); }
+void ReportComponent::setInteger(const QString& name, long long value) {
+    setAttribute(name, QString::number(value));
+}
 
 void ReportComponent::setBounds(double l, double t, double w, double h) {
     setLeft(l);
@@ -390,7 +396,8 @@ bool ReportComponent::sameTree(const ReportComponent& other) const {
         auto [a, b] = todo.back();
         todo.pop_back();
         if (a->m_className != b->m_className || a->m_content != b->m_content ||
-            a->m_children.size() != b->m_children.size() || a->m_attributes.size() != b->m_attributes.size()) {
+            a->m_children.size() != b->m_children.size() ||
+            a->m_attributes.size() != b->m_attributes.size()) {
             return false;
         }
         for (const Attribute& at : a->m_attributes) {
@@ -398,8 +405,8 @@ bool ReportComponent::sameTree(const ReportComponent& other) const {
                 return false;
             }
         }
-        if (a->kind() == Kind::Picture &&
-            static_cast<const PictureView*>(a)->imageData() != static_cast<const PictureView*>(b)->imageData()) {
+        if (a->kind() == Kind::Picture && static_cast<const PictureView*>(a)->imageData() !=
+                                              static_cast<const PictureView*>(b)->imageData()) {
             return false;
         }
         for (size_t i = 0; i < a->m_children.size(); ++i) {
@@ -438,10 +445,11 @@ ReportFont ReportComponent::font(const ReportFont& base, QStringView prefix) con
 
 void ReportComponent::setFont(const ReportFont& f) {
     setAttribute(QStringLiteral("Font.Color"), QString::number(colorToTemplate(f.color)));
-    setAttribute(QStringLiteral("Font.Height"), formatTemplateNumber(-std::round(f.pointSize * 96.0 / 72.0 * 1000) / 1000));
+    setAttribute(QStringLiteral("Font.Height"),
+                 formatTemplateNumber(-std::round(f.pointSize * 96.0 / 72.0 * 1000) / 1000));
     setAttribute(QStringLiteral("Font.Name"), f.family);
-    setInteger(QStringLiteral("Font.Style"), (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) |
-                                                 (f.strikeOut ? 8 : 0));
+    setInteger(QStringLiteral("Font.Style"),
+               (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0));
     setFlag(QStringLiteral("ParentFont"), false);
 }
 
@@ -505,8 +513,9 @@ QColor ReportComponent::fillColor() const {
 }
 
 void ReportComponent::setFillColor(const QColor& color) {
-    QString key = hasAttribute(u"Color") && !hasAttribute(u"Fill.BackColor") ? QStringLiteral("Color")
-                                                                             : QStringLiteral("Fill.BackColor");
+    QString key = hasAttribute(u"Color") && !hasAttribute(u"Fill.BackColor")
+                      ? QStringLiteral("Color")
+                      : QStringLiteral("Fill.BackColor");
     setAttribute(key, QString::number(colorToTemplate(color)));
 }
 

@@ -16,7 +16,6 @@
 #include <QColor>
 #include <QString>
 #include <QStringView>
-
 #include <memory>
 #include <vector>
 

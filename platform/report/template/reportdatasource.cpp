@@ -12,6 +12,8 @@ int ReportDataSource::fieldIndex(const QString& name) const {
     return -1;
 }
 
-QByteArray ReportDataSource::bytes(int, int) const { return {}; }
+QByteArray ReportDataSource::bytes(int, int) const {
+    return {};
+}
 
 } // namespace varnelo::report

@@ -33,7 +33,9 @@ std::optional<ReportDecimal> narrow(Wide v, int scale) {
 
 } // namespace
 
-bool ReportDecimal::operator==(const ReportDecimal& o) const { return decimalCompare(*this, o) == 0; }
+bool ReportDecimal::operator==(const ReportDecimal& o) const {
+    return decimalCompare(*this, o) == 0;
+}
 
 std::optional<ReportDecimal> decimalFromString(QStringView text) {
     text = text.trimmed();
@@ -105,7 +107,9 @@ std::optional<ReportDecimal> decimalFromDouble(double v) {
     return decimalFromString(s);
 }
 
-ReportDecimal decimalFromInteger(std::int64_t v) { return {v, 0}; }
+ReportDecimal decimalFromInteger(std::int64_t v) {
+    return {v, 0};
+}
 
 QString decimalToString(const ReportDecimal& d) {
     Wide v = d.unscaled;
@@ -130,7 +134,9 @@ QString decimalToString(const ReportDecimal& d) {
     return digits;
 }
 
-double decimalToDouble(const ReportDecimal& d) { return decimalToString(d).toDouble(); }
+double decimalToDouble(const ReportDecimal& d) {
+    return decimalToString(d).toDouble();
+}
 
 std::optional<ReportDecimal> decimalAdd(const ReportDecimal& a, const ReportDecimal& b) {
     int scale = std::max(a.scale, b.scale);
@@ -161,7 +167,9 @@ int decimalCompare(const ReportDecimal& a, const ReportDecimal& b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-bool decimalIsZero(const ReportDecimal& d) { return d.unscaled == 0; }
+bool decimalIsZero(const ReportDecimal& d) {
+    return d.unscaled == 0;
+}
 
 std::optional<ReportDecimal> decimalRound(const ReportDecimal& d, int decimals) {
     if (decimals < 0 || decimals >= d.scale) {

@@ -4,7 +4,6 @@
 // representation underneath is one choice made here.
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 

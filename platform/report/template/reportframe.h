@@ -3,7 +3,6 @@
 // all of them, and per-side colour, width and style where the file gives them.
 
 #include <QColor>
-
 #include <array>
 
 namespace varnelo::report {
@@ -19,7 +18,7 @@ struct ReportFrame {
         bool operator==(const Line&) const = default;
     };
 
-    unsigned sides = 0; // bit mask: 1 left, 2 right, 4 top, 8 bottom
+    unsigned sides = 0;        // bit mask: 1 left, 2 right, 4 top, 8 bottom
     std::array<Line, 4> lines; // indexed by Side
     bool has(Side s) const { return (sides & (1u << s)) != 0; }
 

@@ -1,7 +1,6 @@
 #include "platform/report/template/reportvalue.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace varnelo::report {

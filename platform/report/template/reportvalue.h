@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <cstdint>
 #include <variant>
 
@@ -32,15 +31,17 @@ public:
 
     Kind kind() const { return Kind(m_value.index()); }
     bool isNull() const { return kind() == Kind::Null; }
-    bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Float || kind() == Kind::Decimal; }
+    bool isNumber() const {
+        return kind() == Kind::Integer || kind() == Kind::Float || kind() == Kind::Decimal;
+    }
     bool isText() const { return kind() == Kind::Text; }
     DateTimePart dateTimePart() const { return m_part; }
 
-    bool toBool() const;          // numbers: non-zero; texts: "True"/"1"; null: false
+    bool toBool() const;            // numbers: non-zero; texts: "True"/"1"; null: false
     std::int64_t toInteger() const; // truncates floats and decimals; texts that are no number give 0
     double toDouble() const;
     ReportDecimal toDecimal() const; // floats through their shortest decimal digits
-    QDateTime toDateTime() const;  // numbers as days since 30/12/1899, the host's day numbers
+    QDateTime toDateTime() const;    // numbers as days since 30/12/1899, the host's day numbers
     // Locale-neutral text: "." decimal point, dates "yyyy-MM-dd"; the display side formats itself.
     QString toText() const;
 

@@ -4,7 +4,7 @@ namespace varnelo::report {
 
 namespace {
 
-const char* const kShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
+const char* const kShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse",  "skTriangle",
                                    "skDiamond",   "skDiagonal1",      "skDiagonal2"};
 
 } // namespace

@@ -16,9 +16,9 @@ namespace {
 class Context : public ExpressionContext {
 public:
     int calls = 0;
-    ReportValue field(const QString& dataSet, const QString& field) override {
+    ReportValue field(const ExpressionNode& node) override {
         ++calls;
-        switch ((dataSet.size() + field.size()) % 5) {
+        switch ((node.dataSet.size() + node.name.size()) % 5) {
         case 0:
             return ReportValue::integer(42);
         case 1:
@@ -31,8 +31,8 @@ public:
             return {};
         }
     }
-    ReportValue variable(const QString& name) override {
-        if (name.size() % 2) {
+    ReportValue variable(const ExpressionNode& node) override {
+        if (node.name.size() % 2) {
             return ReportValue::floating(-0.5);
         }
         return ReportValue::integer(3);

@@ -7,6 +7,7 @@
 #include "platform/report/template/reporterror.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace varnelo::report;
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<Report> again;
     try {
         again = Fr3Reader::read(saved, QStringLiteral("saved.fr3"));
-    } catch (const ReportError&) {
+    } catch (const ReportError& e) {
+        std::fprintf(stderr, "saved template does not read back: %s\n", e.what());
         std::abort(); // what we write must read back
     }
     if (!report->sameTree(*again)) {

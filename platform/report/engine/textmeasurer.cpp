@@ -1,0 +1,142 @@
+#include "platform/report/engine/textmeasurer.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace varnelo::report {
+
+namespace {
+
+// Fonts are measured this many times larger than a report unit, so that whole-pixel rounding in
+// the font engine does not shrink the widths (the renderer paints the same way).
+constexpr double kMagnification = 48;
+
+QString cacheKey(const ReportFont& f) {
+    return QStringLiteral("%1|%2|%3%4")
+        .arg(f.family)
+        .arg(f.pointSize)
+        .arg(f.bold ? 'b' : '-')
+        .arg(f.italic ? 'i' : '-');
+}
+
+} // namespace
+
+TextMeasurer::TextMeasurer() = default;
+TextMeasurer::~TextMeasurer() = default;
+
+QString TextMeasurer::mappedFamily(const QString& family) {
+    QString f = family.trimmed();
+    if (f.compare(u"Arial", Qt::CaseInsensitive) == 0 || f.compare(u"Helvetica", Qt::CaseInsensitive) == 0 ||
+        f.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0 ||
+        f.compare(u"Tahoma", Qt::CaseInsensitive) == 0 || f.compare(u"Verdana", Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Sans");
+    }
+    if (f.compare(u"Times New Roman", Qt::CaseInsensitive) == 0 ||
+        f.compare(u"Times", Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Serif");
+    }
+    if (f.compare(u"Courier New", Qt::CaseInsensitive) == 0 ||
+        f.compare(u"Courier", Qt::CaseInsensitive) == 0) {
+        return QStringLiteral("Liberation Mono");
+    }
+    return f;
+}
+
+QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
+    QString key = cacheKey(f);
+    auto it = m_cache.find(key);
+    if (it != m_cache.end()) {
+        return *it->second;
+    }
+    QFont font(mappedFamily(f.family));
+    // Points to units: 96 / 72.
+    font.setPixelSize(std::max(1, int(std::lround(f.pointSize * 96.0 / 72.0 * kMagnification))));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    auto m = std::make_unique<QFontMetricsF>(font);
+    QFontMetricsF& ref = *m;
+    m_cache.emplace(key, std::move(m));
+    return ref;
+}
+
+int TextMeasurer::lineCount(const QString& text, const ReportFont& font, double width, bool wordWrap) {
+    const QStringList paragraphs = text.split(u'\n');
+    if (!wordWrap) {
+        return int(paragraphs.size());
+    }
+    QFontMetricsF& fm = metrics(font);
+    double avail = std::max(1.0, width) * kMagnification;
+    int lines = 0;
+    for (const QString& para : paragraphs) {
+        if (para.isEmpty()) {
+            ++lines;
+            continue;
+        }
+        double lineWidth = 0;
+        int paraLines = 1;
+        const QStringList words = para.split(u' ');
+        double space = fm.horizontalAdvance(u' ');
+        bool first = true;
+        for (const QString& w : words) {
+            double ww = fm.horizontalAdvance(w);
+            double need = first ? ww : lineWidth + space + ww;
+            if (need <= avail || first) {
+                if (ww > avail && first) {
+                    // A word wider than the box breaks between characters.
+                    double cur = 0;
+                    for (QChar c : w) {
+                        double cw = fm.horizontalAdvance(c);
+                        if (cur + cw > avail && cur > 0) {
+                            ++paraLines;
+                            cur = 0;
+                        }
+                        cur += cw;
+                    }
+                    lineWidth = cur;
+                } else {
+                    lineWidth = need;
+                }
+                first = false;
+                continue;
+            }
+            ++paraLines;
+            lineWidth = 0;
+            if (ww > avail) {
+                double cur = 0;
+                for (QChar c : w) {
+                    double cw = fm.horizontalAdvance(c);
+                    if (cur + cw > avail && cur > 0) {
+                        ++paraLines;
+                        cur = 0;
+                    }
+                    cur += cw;
+                }
+                lineWidth = cur;
+            } else {
+                lineWidth = ww;
+            }
+        }
+        lines += paraLines;
+    }
+    return lines;
+}
+
+double TextMeasurer::linesHeight(int lines, const ReportFont& font, double lineSpacing) {
+    if (lines <= 0) {
+        return 0;
+    }
+    double h = metrics(font).height() / kMagnification;
+    return lines * h + (lines - 1) * lineSpacing;
+}
+
+double TextMeasurer::textWidth(const QString& text, const ReportFont& font) {
+    QFontMetricsF& fm = metrics(font);
+    double best = 0;
+    for (const QString& para : text.split(u'\n')) {
+        best = std::max(best, fm.horizontalAdvance(para));
+    }
+    return best / kMagnification;
+}
+
+} // namespace varnelo::report
