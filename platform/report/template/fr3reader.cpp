@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstring>
 #include <pugixml.hpp>
 
 namespace varnelo::report {
@@ -44,6 +47,13 @@ int utf8Length(const uchar* p, qsizetype left) {
         return 0;
     }
     return n;
+}
+
+// UTF-8 to text keeping a leading U+FEFF: a value may begin with one, and dropping it would
+// change the value between a load and the next.
+QString decode(const char* utf8) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return d(QByteArrayView(utf8, qsizetype(std::strlen(utf8))));
 }
 
 int lineOf(const QByteArray& buffer, qsizetype offset) {
@@ -140,11 +150,11 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
                 QStringLiteral("%1: elementos demais (mais de %2)").arg(what).arg(limits.maxElements));
         }
         for (pugi::xml_attribute a : it.node.attributes()) {
-            QString name = QString::fromUtf8(a.name());
+            QString name = decode(a.name());
             if (it.target->hasAttribute(name)) {
                 continue; // a repeated attribute: the first one counts
             }
-            it.target->setAttribute(name, QString::fromUtf8(a.value()));
+            it.target->setAttribute(name, decode(a.value()));
         }
         QString content;
         std::vector<pugi::xml_node> elems;
@@ -152,7 +162,7 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
             if (c.type() == pugi::node_element) {
                 elems.push_back(c);
             } else if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-                content += QString::fromUtf8(c.value());
+                content += decode(c.value());
             }
         }
         // Text between tags is rare in templates; its surrounding blanks are layout, not content.
@@ -170,7 +180,7 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         std::vector<Item> next;
         for (pugi::xml_node c : elems) {
             ReportComponent* child =
-                it.target->addChild(ReportComponent::create(QString::fromUtf8(c.name())));
+                it.target->addChild(ReportComponent::create(decode(c.name())));
             next.push_back({c, child, it.depth + 1});
         }
         for (auto r = next.rbegin(); r != next.rend(); ++r) {

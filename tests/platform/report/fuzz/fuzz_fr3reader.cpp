@@ -29,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort(); // what we write must read back
     }
     if (!report->sameTree(*again)) {
+        QByteArray twice = Fr3Writer::write(*again);
+        qsizetype i = 0;
+        while (i < saved.size() && i < twice.size() && saved[i] == twice[i]) {
+            ++i;
+        }
+        std::fprintf(stderr, "saved template reads back different near byte %lld:\n%s\n---\n%s\n", (long long)i,
+                     saved.mid(std::max<qsizetype>(0, i - 80), 160).toHex(' ').constData(),
+                     twice.mid(std::max<qsizetype>(0, i - 80), 160).toHex(' ').constData());
         std::abort();
     }
     // The lookups the program uses must not fault on any tree.
