@@ -21,6 +21,7 @@ constexpr qint64 MaxFileBytes = qint64(1) << 30;
 constexpr quint32 MaxStringBytes = 16u << 20;
 constexpr double MaxCoordinate = 1e7;
 constexpr int MaxImageSide = 30000;
+constexpr int MaxOutlineLevel = 1000;
 
 enum class Tag : quint8 { Text = 1, Line = 2, Shape = 3, Picture = 4, Barcode = 5 };
 
@@ -378,6 +379,16 @@ QByteArray encode(const PreparedReport& report) {
     }
     w.u32(quint32(report.outline.size()));
     for (const PreparedOutlineEntry& entry : report.outline) {
+        // Refused here rather than written into a file that would not load again.
+        if (entry.page < 0 || entry.page >= report.pageCount() || entry.level < 0 ||
+            entry.level > MaxOutlineLevel)
+            throw PreparedReportError(
+                QStringLiteral("outline entry \"%1\" points outside the report (page %2 of %3, level %4)")
+                    .arg(entry.title)
+                    .arg(entry.page + 1)
+                    .arg(report.pageCount())
+                    .arg(entry.level),
+                QStringLiteral("save prepared report"));
         w.string(entry.title);
         w.u32(quint32(entry.level));
         w.u32(quint32(entry.page));
@@ -434,7 +445,7 @@ PreparedReport decode(const QByteArray& data, const QString& name) {
         entry.level = int(r.u32());
         entry.page = int(r.u32());
         entry.y = r.coordinate();
-        if (entry.level > 1000 || entry.page < 0 || entry.page >= int(pages))
+        if (entry.level > MaxOutlineLevel || entry.page < 0 || entry.page >= int(pages))
             r.fail(QStringLiteral("outline entry \"%1\" points outside the report").arg(entry.title));
         report.outline.push_back(std::move(entry));
     }

@@ -1,0 +1,45 @@
+#include "platform/report/export/imageexporter.h"
+
+#include "platform/report/export/exporterror.h"
+#include "platform/report/render/pagerenderer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace varnelo::report {
+
+QString ImageExporter::pagePath(const QString& path, int index) {
+    if (index == 0)
+        return path;
+    const QFileInfo info(path);
+    const QString stem = info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    const QString name = info.suffix().isEmpty()
+                             ? QStringLiteral("%1_%2").arg(stem).arg(index + 1)
+                             : QStringLiteral("%1_%2.%3").arg(stem).arg(index + 1).arg(info.suffix());
+    return info.dir().filePath(name);
+}
+
+QStringList ImageExporter::write(const PreparedReport& report, const QString& path,
+                                 const ExportOptions& options) const {
+    const auto [first, last] = pageRange(report, options);
+    if (options.dpi < 10 || options.dpi > 1200)
+        throw ExportError(
+            QStringLiteral("%1: resolution %2 dpi is out of range (10 to 1200)").arg(path).arg(options.dpi),
+            QStringLiteral("export"));
+    QStringList written;
+    for (int i = first; i <= last; ++i) {
+        const QString file = pagePath(path, i - first);
+        const QImage image = PageRenderer::toImage(report.pages[i], options.dpi);
+        QImageWriter writer(file, writerFormat());
+        if (writerFormat() == "jpeg")
+            writer.setQuality(options.jpegQuality);
+        if (!writer.write(image))
+            throw ExportError(QStringLiteral("%1 %2: %3").arg(title(), file, writer.errorString()),
+                              QStringLiteral("export"));
+        written << file;
+    }
+    return written;
+}
+
+} // namespace varnelo::report

@@ -1,0 +1,158 @@
+#include "platform/report/prepared/preparedreporterror.h"
+#include "platform/report/prepared/preparedreportfile.h"
+#include "reporttestsupport.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using namespace varnelo::report;
+using namespace varnelo::report::test;
+
+namespace {
+
+QByteArray encoded(const PreparedReport& report) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    PreparedReportFile::write(report, buffer);
+    return data;
+}
+
+PreparedReport decoded(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return PreparedReportFile::read(buffer, QStringLiteral("test.vrp"));
+}
+
+// The error a load gives, or an empty string when it loads.
+std::string loadError(const QByteArray& data) {
+    try {
+        decoded(data);
+        return {};
+    } catch (const PreparedReportError& e) {
+        return e.message().toStdString();
+    }
+}
+
+void putU32(QByteArray& data, qsizetype offset, quint32 value) {
+    qToBigEndian(value, data.data() + offset);
+}
+
+// Where the page count of an empty-info report sits: magic, version, five empty strings, the
+// creation flag and time.
+constexpr qsizetype PageCountOffset = 8 + 4 + 5 * 4 + 1 + 8;
+
+} // namespace
+
+TEST(PreparedReportFile, SavesAndLoadsEveryPrimitive) {
+    guiApp();
+    const PreparedReport report = sampleReport();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orders.vrp"));
+    PreparedReportFile::save(report, path);
+    const PreparedReport loaded = PreparedReportFile::load(path);
+    EXPECT_EQ(loaded.pageCount(), 2);
+    EXPECT_TRUE(loaded == report);
+    const auto& picture = std::get<PreparedPicture>(loaded.pages[0].items[7]);
+    EXPECT_EQ(picture.image.pixelColor(5, 5), QColor(200, 30, 30));
+    EXPECT_EQ(loaded.info.created, report.info.created);
+}
+
+TEST(PreparedReportFile, EveryTruncationIsAClearError) {
+    guiApp();
+    const QByteArray data = encoded(sampleReport());
+    for (qsizetype size = 0; size < data.size(); ++size) {
+        const std::string error = loadError(data.left(size));
+        ASSERT_FALSE(error.empty()) << "a file cut at " << size << " bytes loaded";
+        EXPECT_NE(error.find("test.vrp"), std::string::npos) << error;
+    }
+}
+
+TEST(PreparedReportFile, ForgedContentIsRefused) {
+    guiApp();
+    PreparedReport empty;
+    const QByteArray blank = encoded(empty);
+    PreparedReport onePage;
+    onePage.pages.emplace_back();
+    onePage.pages[0].items.push_back(text(1, 2, 3, 4, QStringLiteral("x")));
+    const QByteArray page = encoded(onePage);
+    // Page: 2 sizes, orientation, 4 margins, then the item count and the first item's tag.
+    const qsizetype itemCount = PageCountOffset + 4 + 8 + 8 + 1 + 32;
+    const qsizetype firstTag = itemCount + 4;
+    const qsizetype firstX = firstTag + 1;
+
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"not our format", QByteArray("PK\x03\x04 something else entirely"), "not a prepared report file"});
+    QByteArray future = blank;
+    putU32(future, 8, 99);
+    cases.push_back({"newer version", future, "version 99"});
+    QByteArray pages = blank;
+    putU32(pages, PageCountOffset, 0xFFFFFFFFu);
+    cases.push_back({"huge page count", pages, "page count"});
+    QByteArray items = page;
+    putU32(items, itemCount, 50000000);
+    cases.push_back({"huge item count", items, "primitive count"});
+    QByteArray title = blank;
+    putU32(title, 12, 0x7FFFFFFFu);
+    cases.push_back({"huge string", title, "exceeds the limit"});
+    QByteArray tag = page;
+    tag[firstTag] = char(42);
+    cases.push_back({"unknown primitive", tag, "unknown primitive"});
+    QByteArray nan = page;
+    qToBigEndian(quint64(0x7FF8000000000000ull), nan.data() + firstX);
+    cases.push_back({"not a number", nan, "not finite"});
+    QByteArray far = page;
+    const double huge = 1e300;
+    quint64 bits;
+    std::memcpy(&bits, &huge, 8);
+    qToBigEndian(bits, far.data() + firstX);
+    cases.push_back({"coordinate out of range", far, "out of range"});
+    cases.push_back({"trailing data", blank + "junk", "unexpected data"});
+
+    for (const Case& c : cases) {
+        const std::string error = loadError(c.data);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
+    PreparedReport report;
+    report.pages.emplace_back();
+    report.outline = {{QStringLiteral("Grupo"), 0, 1, 0}};
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(PreparedReportFile::write(report, buffer), PreparedReportError);
+}
+
+TEST(PreparedReportFile, PictureThatIsNotAnImageIsRefused) {
+    guiApp();
+    PreparedReport report;
+    report.pages.emplace_back();
+    PreparedPicture picture;
+    picture.rect = QRectF(0, 0, 10, 10);
+    picture.image = QImage(4, 4, QImage::Format_RGB32);
+    picture.image.fill(Qt::red);
+    report.pages[0].items.push_back(picture);
+    QByteArray data = encoded(report);
+    const qsizetype png = data.indexOf("\x89PNG");
+    ASSERT_GT(png, 0);
+    data[png + 1] = 'X';
+    EXPECT_NE(loadError(data).find("picture"), std::string::npos) << loadError(data);
+}
+
+TEST(PreparedReportFile, MissingFileNamesThePath) {
+    try {
+        PreparedReportFile::load(QStringLiteral("/nonexistent/folder/report.vrp"));
+        FAIL() << "loaded a missing file";
+    } catch (const PreparedReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nonexistent/folder/report.vrp"))) << e.what();
+    }
+}
