@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -52,7 +51,8 @@ int utf8Length(const uchar* p, qsizetype left) {
 // UTF-8 to text keeping a leading U+FEFF: a value may begin with one, and dropping it would
 // change the value between a load and the next.
 QString decode(const char* utf8) {
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder d(QStringDecoder::Utf8,
+                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return d(QByteArrayView(utf8, qsizetype(std::strlen(utf8))));
 }
 
@@ -179,8 +179,7 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         }
         std::vector<Item> next;
         for (pugi::xml_node c : elems) {
-            ReportComponent* child =
-                it.target->addChild(ReportComponent::create(decode(c.name())));
+            ReportComponent* child = it.target->addChild(ReportComponent::create(decode(c.name())));
             next.push_back({c, child, it.depth + 1});
         }
         for (auto r = next.rbegin(); r != next.rend(); ++r) {

@@ -170,7 +170,8 @@ TEST(Fr3Reader, TextBetweenTagsAndChildrenReadsBackTheSame) {
     EXPECT_TRUE(r->sameTree(*again));
     EXPECT_EQ(r->childByClass(u"Datasets")->content(), u"stray");
     // Also found by it: a value beginning with U+FEFF lost that character when read again.
-    auto bom = readText("<TfrxReport A=\"\xEF\xBB\xBFx\"><Datasets><item/>\n \xEF\xBB\xBF </Datasets></TfrxReport>");
+    auto bom =
+        readText("<TfrxReport A=\"\xEF\xBB\xBFx\"><Datasets><item/>\n \xEF\xBB\xBF </Datasets></TfrxReport>");
     EXPECT_EQ(bom->attribute(u"A"), QStringLiteral("\uFEFFx"));
     EXPECT_TRUE(bom->sameTree(*readText(Fr3Writer::write(*bom))));
 }

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (i < saved.size() && i < twice.size() && saved[i] == twice[i]) {
             ++i;
         }
-        std::fprintf(stderr, "saved template reads back different near byte %lld:\n%s\n---\n%s\n", (long long)i,
-                     saved.mid(std::max<qsizetype>(0, i - 80), 160).toHex(' ').constData(),
+        std::fprintf(stderr, "saved template reads back different near byte %lld:\n%s\n---\n%s\n",
+                     (long long)i, saved.mid(std::max<qsizetype>(0, i - 80), 160).toHex(' ').constData(),
                      twice.mid(std::max<qsizetype>(0, i - 80), 160).toHex(' ').constData());
         std::abort();
     }
