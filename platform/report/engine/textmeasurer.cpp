@@ -12,11 +12,7 @@ namespace {
 constexpr double kMagnification = 48;
 
 QString cacheKey(const ReportFont& f) {
-    return QStringLiteral("%1|%2|%3%4")
-        .arg(f.family)
-        .arg(f.pointSize)
-        .arg(f.bold ? 'b' : '-')
-        .arg(f.italic ? 'i' : '-');
+    return f.family + u'|' + QString::number(f.pointSize) + (f.bold ? u'b' : u'-') + (f.italic ? u'i' : u'-');
 }
 
 } // namespace

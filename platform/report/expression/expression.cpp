@@ -80,8 +80,7 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const {
         throw ReportError(QStringLiteral("Expressão inválida '%1': %2 (posição %3)")
-                              .arg(m_text.toString(), what)
-                              .arg(m_tok.pos + 1));
+                              .arg(m_text.toString(), what, QString::number(m_tok.pos + 1)));
     }
 
     void skipBlanks() {

@@ -106,7 +106,7 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
                                         const Limits& limits) {
     const QString what = label(sourceName);
     if (bytes.size() > limits.maxBytes) {
-        throw ReportError(QStringLiteral("%1: arquivo grande demais (%2 bytes)").arg(what).arg(bytes.size()));
+        throw ReportError(QStringLiteral("%1: arquivo grande demais (%2 bytes)").arg(what, QString::number(bytes.size())));
     }
     QByteArray buffer = repairEncoding(bytes);
     if (buffer.trimmed().isEmpty()) {
@@ -119,9 +119,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         doc.load_buffer(buffer.constData(), size_t(buffer.size()), flags, pugi::encoding_utf8);
     if (!res) {
         throw ReportError(QStringLiteral("%1: XML inválido na linha %2: %3")
-                              .arg(what)
-                              .arg(lineOf(buffer, qsizetype(res.offset)))
-                              .arg(QString::fromUtf8(res.description())));
+                              .arg(what, QString::number(lineOf(buffer, qsizetype(res.offset))),
+                                   QString::fromUtf8(res.description())));
     }
     pugi::xml_node root = doc.document_element();
     QString rootName = QString::fromUtf8(root.name());
@@ -147,7 +146,7 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         todo.pop_back();
         if (++elements > limits.maxElements) {
             throw ReportError(
-                QStringLiteral("%1: elementos demais (mais de %2)").arg(what).arg(limits.maxElements));
+                QStringLiteral("%1: elementos demais (mais de %2)").arg(what, QString::number(limits.maxElements)));
         }
         for (pugi::xml_attribute a : it.node.attributes()) {
             QString name = decode(a.name());
@@ -173,9 +172,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         if (!elems.empty() && it.depth + 1 > limits.maxDepth) {
             QString obj = it.target->name().isEmpty() ? it.target->className() : it.target->name();
             throw ReportError(QStringLiteral("%1: '%2' aninha elementos em mais de %3 níveis (linha %4)")
-                                  .arg(what, obj)
-                                  .arg(limits.maxDepth)
-                                  .arg(lineOf(buffer, qsizetype(elems.front().offset_debug()))));
+                                  .arg(what, obj, QString::number(limits.maxDepth),
+                                       QString::number(lineOf(buffer, qsizetype(elems.front().offset_debug())))));
         }
         std::vector<Item> next;
         for (pugi::xml_node c : elems) {
@@ -197,7 +195,7 @@ std::unique_ptr<Report> Fr3Reader::readFile(const QString& path, const Limits& l
     }
     if (f.size() > limits.maxBytes) {
         throw ReportError(
-            QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)").arg(path).arg(f.size()));
+            QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)").arg(path, QString::number(f.size())));
     }
     return read(f.readAll(), QFileInfo(path).fileName(), limits);
 }

@@ -110,6 +110,8 @@ TEST(Expression, ParseErrorsNameTheFault) {
         {QStringLiteral("SUM(<A.\"x\">, 3)"), "nome de uma banda"},
         {QStringLiteral("a ? b"), "caractere '?' inesperado"},
         {deep, "aninhada demais"},
+        // Placeholders in the text stay as they are in the message.
+        {QStringLiteral("'%1 %2' +"), "'%1 %2' +': expressão incompleta (posição 10)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
