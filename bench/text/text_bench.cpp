@@ -1,6 +1,7 @@
 // Grid cells are formatted one by one as they are painted; these figures say what one cell costs.
 #include "platform/text/codepage.h"
 #include "platform/text/dateformat.h"
+#include "platform/text/decimal.h"
 #include "platform/text/numberformat.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,30 @@ void RoundCents(benchmark::State& state) {
     }
 }
 BENCHMARK(RoundCents);
+
+// What a Firebird parameter or a dataset exact field pays for a double: its shortest decimal form
+// rounded to the scale, as a 64-bit scaled integer.
+void DecimalFromDouble(benchmark::State& state) {
+    double v = 1234.565;
+    qint64 units = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Decimal::fromDouble(v, 2, Rounding::HalfUp).toScaled(2, units));
+        v += 0.001;
+    }
+}
+BENCHMARK(DecimalFromDouble);
+
+// A report line: price × rate / 100 to the cent, then written with the amount mask.
+void DecimalCatPrice(benchmark::State& state) {
+    const Decimal rate = Decimal::parse(u"7.5");
+    Decimal price = Decimal::parse(u"8.20");
+    const Decimal cent = Decimal::parse(u"0.01");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatAmount((price * rate).divided(100, 2)));
+        price += cent;
+    }
+}
+BENCHMARK(DecimalCatPrice);
 
 void ShortDate(benchmark::State& state) {
     QDate d(2013, 5, 15);

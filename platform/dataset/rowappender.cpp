@@ -5,6 +5,7 @@
 #include "platform/dataset/recordstore.h"
 #include "platform/dataset/tclientdataset.h"
 #include "platform/dataset/valueconvert.h"
+#include "platform/text/decimal.h"
 
 #include <cmath>
 
@@ -147,8 +148,10 @@ void RowAppender::setDouble(int col, double v) {
     if (s.type == ftFloat || s.type == ftCurrency) {
         std::memcpy(rec + s.offset, &v, 8);
     } else if (isDecimalType(s.type)) {
-        std::int64_t u;
-        if (!convert::scaleDouble(v, m_ds->fields(col)->scale(), u) || !fitsPrecision(*m_ds->fields(col), u)) {
+        const int scale = m_ds->fields(col)->scale();
+        const auto exact = text::Decimal::tryFromDouble(v, scale, text::Rounding::HalfUp);
+        qint64 u = 0;
+        if (!exact || !exact->toScaled(scale, u) || !fitsPrecision(*m_ds->fields(col), u)) {
             fail(col, QStringLiteral("valor fora do intervalo do campo"));
         }
         std::memcpy(rec + s.offset, &u, 8);

@@ -6,6 +6,7 @@
 #include "platform/dataset/recordstore.h"
 #include "platform/dataset/tclientdataset.h"
 #include "platform/dataset/valueconvert.h"
+#include "platform/text/decimal.h"
 
 #include <cmath>
 #include <limits>
@@ -238,8 +239,9 @@ std::int64_t TField::asBcdUnscaled() const {
     if (isDecimalType(m_type)) {
         return readInteger(v, slot());
     }
-    std::int64_t out;
-    if (!scaleDouble(asFloat(), m_scale, out)) {
+    const auto exact = text::Decimal::tryFromDouble(asFloat(), m_scale, text::Rounding::HalfUp);
+    qint64 out = 0;
+    if (!exact || !exact->toScaled(m_scale, out)) {
         fail(QStringLiteral("valor fora do intervalo"));
     }
     return out;
@@ -369,8 +371,9 @@ void TField::storeDouble(double v) {
     if (m_type == ftFloat || m_type == ftCurrency) {
         b.setFixed(m_index, s, v);
     } else if (isDecimalType(m_type)) {
-        std::int64_t u;
-        if (!scaleDouble(v, m_scale, u) || (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
+        const auto exact = text::Decimal::tryFromDouble(v, m_scale, text::Rounding::HalfUp);
+        qint64 u = 0;
+        if (!exact || !exact->toScaled(m_scale, u) || (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
             fail(QStringLiteral("valor %1 excede a precisão do campo").arg(formatDouble(v)));
         }
         b.setFixed(m_index, s, u);

@@ -182,38 +182,6 @@ QString formatDecimal(std::int64_t unscaled, int scale) {
     return neg ? QLatin1Char('-') + digits : digits;
 }
 
-bool scaleDouble(double v, int scale, std::int64_t& out) {
-    if (!std::isfinite(v) || scale < 0 || scale > 18 || std::fabs(v) >= 9.2e18) {
-        return false;
-    }
-    // Round the shortest decimal text of v, so that 2.675 with scale 2 gives 268 as a user expects.
-    QString t = QString::number(v, 'f', QLocale::FloatingPointShortest);
-    bool neg = t.startsWith(QLatin1Char('-'));
-    if (neg) {
-        t.remove(0, 1);
-    }
-    qsizetype dot = t.indexOf(QLatin1Char('.'));
-    QString intPart = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
-    bool roundUp = frac.size() > scale && frac[scale].unicode() >= '5';
-    frac = frac.left(scale).leftJustified(scale, QLatin1Char('0'));
-    unsigned __int128 acc = 0;
-    for (QChar c : intPart + frac) {
-        acc = acc * 10 + unsigned(c.unicode() - '0');
-        if (acc > (unsigned __int128)std::numeric_limits<std::int64_t>::max()) {
-            return false;
-        }
-    }
-    if (roundUp) {
-        ++acc;
-    }
-    if (acc > (unsigned __int128)std::numeric_limits<std::int64_t>::max()) {
-        return false;
-    }
-    out = neg ? -std::int64_t(acc) : std::int64_t(acc);
-    return true;
-}
-
 bool rescale(std::int64_t v, int from, int to, std::int64_t& out) {
     if (from == to) {
         out = v;

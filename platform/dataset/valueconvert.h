@@ -39,8 +39,6 @@ bool parseDecimal(const QString& text, int scale, std::int64_t& out);
 QString formatDecimal(std::int64_t unscaled, int scale);
 // 10^n for n in 0..18.
 std::int64_t pow10(int n);
-// v × 10^scale rounded half away from zero; false on overflow or a non-finite value.
-bool scaleDouble(double v, int scale, std::int64_t& out);
 // Changes the scale of an exact decimal; false on overflow or when digits would be lost.
 bool rescale(std::int64_t v, int from, int to, std::int64_t& out);
 

@@ -1,6 +1,7 @@
 #include "platform/text/numberformat.h"
 
 #include "platform/text/conversionerror.h"
+#include "platform/text/decimal.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,14 +18,14 @@ constexpr int kMaxFixedIntegerDigits = 18;
 
 // A finite non-negative double as decimal digits: value = 0.d[0]d[1]... x 10^point. No leading or
 // trailing zeros in `d`; zero has count 0 and point 0.
-struct Decimal {
+struct Digits {
     char d[40];
     int count = 0;
     int point = 0;
 };
 
-Decimal toDecimal(double magnitude) {
-    Decimal dec;
+Digits toDigits(double magnitude) {
+    Digits dec;
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
     const char* p = buf;
@@ -50,7 +51,7 @@ Decimal toDecimal(double magnitude) {
     return dec;
 }
 
-void stripTrailingZeros(Decimal& dec) {
+void stripTrailingZeros(Digits& dec) {
     while (dec.count > 0 && dec.d[dec.count - 1] == '0')
         --dec.count;
     if (dec.count == 0)
@@ -58,7 +59,7 @@ void stripTrailingZeros(Decimal& dec) {
 }
 
 // Cuts to `decimals` fractional digits; `up` says whether the dropped part rounds away from zero.
-void cutAndRound(Decimal& dec, int decimals, bool up) {
+void cutAndRound(Digits& dec, int decimals, bool up) {
     const int keep = dec.point + decimals;
     if (keep < 0) { // the whole value lies below half a unit of the last kept decimal
         dec.count = 0;
@@ -84,7 +85,7 @@ void cutAndRound(Decimal& dec, int decimals, bool up) {
 }
 
 // Half away from zero: the first dropped digit decides.
-void roundAway(Decimal& dec, int decimals) {
+void roundAway(Digits& dec, int decimals) {
     const int keep = dec.point + decimals;
     if (keep >= dec.count)
         return;
@@ -93,7 +94,7 @@ void roundAway(Decimal& dec, int decimals) {
 }
 
 // Half to even: an exact half goes to the even digit.
-void roundEven(Decimal& dec, int decimals) {
+void roundEven(Digits& dec, int decimals) {
     const int keep = dec.point + decimals;
     if (keep >= dec.count)
         return;
@@ -112,16 +113,16 @@ void roundEven(Decimal& dec, int decimals) {
 }
 
 // The digit at integer position q (0 = units) and fraction position k (0 = tenths).
-char integerDigit(const Decimal& dec, int q) {
+char integerDigit(const Digits& dec, int q) {
     const int i = dec.point - 1 - q;
     return (i >= 0 && i < dec.count) ? dec.d[i] : '0';
 }
-char fractionDigit(const Decimal& dec, int k) {
+char fractionDigit(const Digits& dec, int k) {
     const int i = dec.point + k;
     return (i >= 0 && i < dec.count) ? dec.d[i] : '0';
 }
 
-void appendScientific(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator) {
+void appendScientific(QString& out, const Digits& dec, bool negative, QChar decimalSeparator) {
     if (negative)
         out.append(u'-');
     out.append(QLatin1Char(dec.d[0]));
@@ -229,14 +230,14 @@ int splitSections(QStringView mask, Section sections[3]) {
     return n;
 }
 
-void appendIntegerDigit(QString& out, const Decimal& dec, int q, bool thousands, QChar thousandSeparator) {
+void appendIntegerDigit(QString& out, const Digits& dec, int q, bool thousands, QChar thousandSeparator) {
     out.append(QLatin1Char(integerDigit(dec, q)));
     if (thousands && q > 0 && q % 3 == 0 && !thousandSeparator.isNull())
         out.append(thousandSeparator);
 }
 
 // Writes `dec` through the section's placeholders and literals.
-void emitSection(QString& out, QStringView mask, const Section& s, const Decimal& dec, QChar decimalSeparator,
+void emitSection(QString& out, QStringView mask, const Section& s, const Digits& dec, QChar decimalSeparator,
                  QChar thousandSeparator) {
     const int intDigits = std::max(std::max(dec.point, 0), s.intRequired);
     const int lastFraction =
@@ -293,7 +294,7 @@ void emitSection(QString& out, QStringView mask, const Section& s, const Decimal
 }
 
 // The general form of an empty mask: every significant digit, no grouping.
-void appendGeneral(QString& out, const Decimal& dec, bool negative, QChar decimalSeparator) {
+void appendGeneral(QString& out, const Digits& dec, bool negative, QChar decimalSeparator) {
     if (dec.count == 0) {
         out.append(u'0');
         return;
@@ -327,14 +328,12 @@ QString cutForMessage(QStringView text) {
 
 } // namespace
 
-QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator) {
+namespace {
+
+// Writes the digits of a finite value through the mask.
+QString formatDigits(QStringView mask, Digits dec, bool negative, QChar decimalSeparator, QChar thousandSeparator) {
     QString out;
     out.reserve(mask.size() + 24);
-    if (appendNonFinite(out, value))
-        return out;
-
-    const bool negative = std::signbit(value);
-    Decimal dec = toDecimal(std::fabs(value));
     if (dec.point > kMaxFixedIntegerDigits) {
         appendScientific(out, dec, negative, decimalSeparator);
         return out;
@@ -368,6 +367,54 @@ QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QCha
     return out;
 }
 
+// The digits of an exact decimal, from its plain text: 0.d × 10^(integer digits - leading zeros).
+Digits toDigits(const Decimal& value) {
+    Digits dec;
+    const QString text = value.toString();
+    int integerDigits = 0;
+    bool inFraction = false;
+    bool leading = true;
+    int leadingZeros = 0;
+    for (QChar c : text) {
+        if (c == u'.') {
+            inFraction = true;
+        } else if (c >= u'0' && c <= u'9') {
+            if (!inFraction)
+                ++integerDigits;
+            if (leading && c == u'0') {
+                ++leadingZeros;
+            } else if (dec.count < int(sizeof dec.d)) {
+                leading = false;
+                dec.d[dec.count++] = char(c.unicode());
+            }
+        }
+    }
+    dec.point = integerDigits - leadingZeros;
+    stripTrailingZeros(dec);
+    return dec;
+}
+
+} // namespace
+
+QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator) {
+    QString out;
+    if (appendNonFinite(out, value))
+        return out;
+    return formatDigits(mask, toDigits(std::fabs(value)), std::signbit(value), decimalSeparator, thousandSeparator);
+}
+
+QString formatFloat(QStringView mask, const Decimal& value, QChar decimalSeparator, QChar thousandSeparator) {
+    return formatDigits(mask, toDigits(value), value.isNegative(), decimalSeparator, thousandSeparator);
+}
+
+QString formatFloat(QStringView mask, const Decimal& value, const RegionalSettings& settings) {
+    return formatFloat(mask, value, settings.decimalSeparator, settings.thousandSeparator);
+}
+
+QString formatAmount(const Decimal& value, const RegionalSettings& settings) {
+    return formatFloat(kAmountMask, value, settings);
+}
+
 QString formatFloat(QStringView mask, double value, const RegionalSettings& settings) {
     return formatFloat(mask, value, settings.decimalSeparator, settings.thousandSeparator);
 }
@@ -397,7 +444,7 @@ double roundHalfEven(double value, int decimals) {
         return value;
     decimals = std::clamp(decimals, 0, 15);
     const bool negative = std::signbit(value);
-    Decimal dec = toDecimal(std::fabs(value));
+    Digits dec = toDigits(std::fabs(value));
     if (dec.count - dec.point <= decimals)
         return value; // already has no more decimals than asked for
     roundEven(dec, decimals);

@@ -27,6 +27,8 @@
 
 namespace varnelo::text {
 
+class Decimal;
+
 inline constexpr QStringView kAmountMask = u"#,###,###,##0.00";  // amounts shown to users
 inline constexpr QStringView kWeightMask = u"#,###,###,##0.000"; // weights
 inline constexpr QStringView kFixed2Mask = u"0.00";              // printed line totals
@@ -34,6 +36,12 @@ inline constexpr QStringView kFixed2Mask = u"0.00";              // printed line
 QString formatFloat(QStringView mask, double value,
                     const RegionalSettings& settings = RegionalSettings::current());
 QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QChar thousandSeparator);
+// The same masks for an exact decimal: its own digits, rounded to the mask's decimals half away
+// from zero (round with Decimal::rescaled first where another rule applies).
+QString formatFloat(QStringView mask, const Decimal& value,
+                    const RegionalSettings& settings = RegionalSettings::current());
+QString formatFloat(QStringView mask, const Decimal& value, QChar decimalSeparator, QChar thousandSeparator);
+QString formatAmount(const Decimal& value, const RegionalSettings& settings = RegionalSettings::current());
 
 inline QString formatAmount(double value, const RegionalSettings& settings = RegionalSettings::current()) {
     return formatFloat(kAmountMask, value, settings);

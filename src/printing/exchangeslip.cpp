@@ -47,7 +47,7 @@ void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& R
         return;
     DocumentScope document(Printer);
     TextPage p(Printer, Now);
-    double sum = 0;
+    text::Decimal sum;
     int last = 10;
     for (size_t i = 0; i < Rows.size();) {
         exchangeHeader(p, Rows[i]);
@@ -62,7 +62,7 @@ void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& R
             p.say(m, 88, rightIn(QString::number(r.QUANTIDADE), 5));
             p.say(m, 102, amountIn(r.VALOR_UNITARIO, 6));
             p.say(m, 117, amountIn(r.TOTAL, 13));
-            sum += r.TOTAL;
+            sum += money(r.TOTAL);
             last = m;
         }
         p.normal();

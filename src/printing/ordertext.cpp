@@ -99,9 +99,10 @@ QString observationText(const OrderPrintRow& r)
     return obs.trimmed();
 }
 
-QString roundedTerm(double total)
+QString roundedTerm(const text::Decimal& total)
 {
-    const qint64 r = RoundHalfUp(total);
+    // A sum of cents is exact as a double at the halves, so the host's rounding sees the true tie.
+    const qint64 r = RoundHalfUp(total.toDouble());
     return r == 0 ? QStringLiteral("-") : QString::number(r);
 }
 
@@ -164,21 +165,22 @@ OrderSummary OrderSummary::of(const std::vector<OrderPrintRow>& rows)
     OrderSummary s;
     for (const OrderPrintRow& r : rows) {
         const int code = r.COD_PRODUTO;
+        const text::Decimal total = money(r.TOTAL);
         if (code < 5000000)
-            s.Normal += r.TOTAL;
+            s.Normal += total;
         else if (code < 6000000)
-            s.Band50 += r.TOTAL;
+            s.Band50 += total;
         else if (code < 7000000)
-            s.Band60 += r.TOTAL;
+            s.Band60 += total;
         else if (code < 8000000)
-            s.Band70 += r.TOTAL;
+            s.Band70 += total;
         else if (code < 9000000)
-            s.Band80 += r.TOTAL;
+            s.Band80 += total;
         else
-            s.Band90 += r.TOTAL;
+            s.Band90 += total;
         const int term = termOf(r.TIPO_PAGAMENTO);
         if (term) {
-            s.T[term - 1] += r.TOTAL;
+            s.T[term - 1] += total;
             if (term <= 4)
                 s.P[term - 1] = r.PGTO_STR;
         }
@@ -214,7 +216,7 @@ void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Row
             p.say(row, 82, r.COR.value_or(QString()));
             p.say(row, 88, rightIn(QString::number(r.QUANTIDADE), 5));
             p.say(row, 102, amountIn(r.VALOR_UNITARIO, 6));
-            p.say(row, 117, fixed2In(r.QUANTIDADE * r.VALOR_UNITARIO, 7));
+            p.say(row, 117, fixed2In(money(r.VALOR_UNITARIO) * text::Decimal::fromInteger(r.QUANTIDADE), 7));
             p.say(row, 130, r.TIPO_PAGAMENTO);
             items += r.QUANTIDADE;
             last = row;
@@ -273,7 +275,8 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     int maxRow = 55;
     int tyres = 0, bicycles = 0, rims = 0;
     int pieces = 0;
-    double value = 0, weight = 0;
+    text::Decimal value;
+    double weight = 0;
     int last = 13;
 
     auto startPage = [&](const OrderPrintRow& current) {
@@ -288,7 +291,11 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
         int row = 14;
         for (; i < lines.size(); ++row) {
             const OrderPrintRow& r = *lines[i++];
-            const double u = Args.UseCat ? text::roundHalfEven(r.VALOR_UNITARIO * r.CAT / 100.0, 2) : r.VALOR_UNITARIO;
+            // The CAT price on the exact product (8,20 at 7,5 % is 0,615, not the binary 0,6149...),
+            // an exact half to the even cent.
+            const text::Decimal u = Args.UseCat ? (money(r.VALOR_UNITARIO) * money(r.CAT)).divided(100, 2)
+                                                : money(r.VALOR_UNITARIO);
+            const text::Decimal quantity = text::Decimal::fromInteger(r.QUANTIDADE);
             const double w = r.UNIDADEPESO.toUpper() == u"KG" ? r.PESO * r.QUANTIDADE : r.PESO * r.QUANTIDADE / 1000.0;
             if (r.NOME_PRODUTO.left(4) == u"PNEU")
                 tyres += r.QUANTIDADE;
@@ -297,7 +304,7 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
             else if (r.NOME_PRODUTO.left(4) == u"ARO ")
                 rims += r.QUANTIDADE;
             pieces += r.QUANTIDADE;
-            value += r.QUANTIDADE * u;
+            value += quantity * u;
             weight += w;
 
             p.say(row, 1, zeroPad(r.CODIGO_REFERENCIA, 7));
@@ -309,7 +316,7 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
             p.say(row, 84, rightIn(QString::number(r.QUANTIDADE), 5) + QStringLiteral("(  )"));
             p.say(row, 97, weightIn(w, 6));
             p.say(row, 105, amountIn(u, 6));
-            p.say(row, 112, fixed2In(u * r.QUANTIDADE, 7));
+            p.say(row, 112, fixed2In(u * quantity, 7));
             p.say(row, 120, Location(r));
             last = row;
             if (row > maxRow)
@@ -357,8 +364,9 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     QByteArray boxes[6];
     for (int k = 0; k < 6; ++k)
         boxes[k] = text::CodePage::toDos437(boxText[k]);
+    // The boxes at normal pitch: set once, each right-hand text sets it back after itself.
+    p.normal();
     for (int k = 0; k < 6; ++k) {
-        p.normal();
         p.say(u + k, 1, boxes[k]);
         if (!right[k].isEmpty()) {
             p.condensed();

@@ -6,10 +6,13 @@
 //                 order NUMBER [--checking] [--obs] [--two-copies] [--no-cat] [--delivery] [--by-address]
 //   varnelo-print ... route --seller CODE --from DD/MM/YYYY --to DD/MM/YYYY
 //                 [--partial all|separation|clients] [--except "N;N;..."]
+//   --now "dd/mm/yyyy hh:nn:ss" prints that moment in the headers instead of the current one, so an
+//   output can be reproduced.
 //
 // Without an output option the printer of the print dialog is used: the port and path saved in the
-// host settings file (section "Imp_Matricial"). The password never travels on the command line. Exit status: 0 printed, 1 nothing printed
-// (the message says why), 2 bad arguments, 3 a database or printer error.
+// host settings file (section "Imp_Matricial"). The password never travels on the command line.
+// Exit status: 0 printed, 1 nothing printed (the message says why), 2 bad arguments, 3 a database
+// or printer error.
 
 #include "platform/text/dateformat.h"
 #include "src/db/tinfoibdatabase.h"
@@ -18,6 +21,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 #include <cstdio>
@@ -68,9 +72,18 @@ int main(int argc, char** argv)
         {QStringLiteral("partial"), QStringLiteral("Route: all, separation or clients."), QStringLiteral("which"),
          QStringLiteral("all")},
         {QStringLiteral("except"), QStringLiteral("Route: order numbers to leave out, separated by ';'."), QStringLiteral("list")},
+        {QStringLiteral("now"), QStringLiteral("The moment printed in the headers (\"dd/mm/yyyy hh:nn:ss\")."),
+         QStringLiteral("moment")},
     });
     p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("order NUMBER | route"));
-    p.process(app);
+    if (!p.parse(QCoreApplication::arguments())) {
+        if (p.unknownOptionNames().contains(QStringLiteral("password")))
+            return fail(2, QStringLiteral("--password is not accepted, so the password stays off the command line: give "
+                                          "--password-env VAR or --password-stdin"));
+        return fail(2, p.errorText());
+    }
+    if (p.isSet(QStringLiteral("help")))
+        p.showHelp(0);
 
     const QStringList args = p.positionalArguments();
     if (args.isEmpty() || (args[0] != u"order" && args[0] != u"route"))
@@ -115,8 +128,60 @@ int main(int argc, char** argv)
         choice.Path = p.value(QStringLiteral("net"));
     }
 
+    QDateTime now;
+    if (p.isSet(QStringLiteral("now"))) {
+        now = QDateTime::fromString(p.value(QStringLiteral("now")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!now.isValid())
+            return fail(2, QStringLiteral("--now takes \"dd/mm/yyyy hh:nn:ss\", not \"%1\"").arg(p.value(QStringLiteral("now"))));
+    }
+
     const QString user = p.value(QStringLiteral("user"));
     const QString centre = p.value(QStringLiteral("centre"));
+    const bool printOrder = args[0] == u"order";
+    OrderPrintOptions order;
+    RoutePrintOptions route;
+    if (printOrder) {
+        bool ok = false;
+        order.OrderNumber = args.value(1).toInt(&ok);
+        if (!ok || order.OrderNumber <= 0)
+            return fail(2, QStringLiteral("order takes the order number"));
+        order.ReportType = p.isSet(QStringLiteral("checking")) ? 0 : 1;
+        order.WithObs = p.isSet(QStringLiteral("obs"));
+        order.TwoCopies = p.isSet(QStringLiteral("two-copies"));
+        order.Delivery = p.isSet(QStringLiteral("delivery"));
+        // As the dialog's check boxes: a delivery copy never applies CAT.
+        order.UseCat = !p.isSet(QStringLiteral("no-cat")) && !order.Delivery;
+        order.ByAddress = p.isSet(QStringLiteral("by-address"));
+        order.CentreName = centre;
+        order.UserName = user;
+        order.Now = now;
+    } else {
+        bool ok = false;
+        route.SellerText = p.value(QStringLiteral("seller")).trimmed();
+        route.Selection.SellerCode = route.SellerText.toInt(&ok);
+        if (!ok)
+            return fail(2, QStringLiteral("route takes --seller CODE"));
+        try {
+            route.Selection.DateFrom = text::parseDate(p.value(QStringLiteral("from")));
+            route.Selection.DateTo = text::parseDate(p.value(QStringLiteral("to")));
+            route.Selection.Exceptions = ParseExceptionList(p.value(QStringLiteral("except")));
+        } catch (const Error& e) {
+            return fail(2, e.message());
+        }
+        const QString partial = p.value(QStringLiteral("partial"));
+        if (partial == u"all")
+            route.Partials = RoutePartials::All;
+        else if (partial == u"separation")
+            route.Partials = RoutePartials::Separation;
+        else if (partial == u"clients")
+            route.Partials = RoutePartials::Clients;
+        else
+            return fail(2, QStringLiteral("--partial takes all, separation or clients"));
+        route.UserName = user;
+        route.CentreName = centre;
+        route.Now = now;
+    }
+
     try {
         db::TInfoIBDatabase database;
         database.setUseRegProps(false);
@@ -132,49 +197,13 @@ int main(int argc, char** argv)
         TSayPrint printer;
         printer.setEjectPage(true);  // as the print dialog's printer
 
-        if (args[0] == u"order") {
-            bool ok = false;
-            const int number = args.value(1).toInt(&ok);
-            if (!ok || number <= 0)
-                return fail(2, QStringLiteral("order takes the order number"));
-            OrderPrintOptions o;
-            o.OrderNumber = number;
-            o.ReportType = p.isSet(QStringLiteral("checking")) ? 0 : 1;
-            o.WithObs = p.isSet(QStringLiteral("obs"));
-            o.TwoCopies = p.isSet(QStringLiteral("two-copies"));
-            o.Delivery = p.isSet(QStringLiteral("delivery"));
-            // As the dialog's check boxes: a delivery copy never applies CAT.
-            o.UseCat = !p.isSet(QStringLiteral("no-cat")) && !o.Delivery;
-            o.ByAddress = p.isSet(QStringLiteral("by-address"));
-            o.CentreName = centre;
-            o.UserName = user;
-            const PrintOutcome r = PrintOrderAndExchanges(printer, database, transaction, choice, o);
+        if (printOrder) {
+            const PrintOutcome r = PrintOrderAndExchanges(printer, database, transaction, choice, order);
             if (!r.Printed)
                 return fail(1, r.Message);
             return 0;
         }
-
-        RoutePrintOptions o;
-        bool ok = false;
-        o.SellerText = p.value(QStringLiteral("seller")).trimmed();
-        o.Selection.SellerCode = o.SellerText.toInt(&ok);
-        if (!ok)
-            return fail(2, QStringLiteral("route takes --seller CODE"));
-        o.Selection.DateFrom = text::parseDate(p.value(QStringLiteral("from")));
-        o.Selection.DateTo = text::parseDate(p.value(QStringLiteral("to")));
-        o.Selection.Exceptions = ParseExceptionList(p.value(QStringLiteral("except")));
-        const QString partial = p.value(QStringLiteral("partial"));
-        if (partial == u"all")
-            o.Partials = RoutePartials::All;
-        else if (partial == u"separation")
-            o.Partials = RoutePartials::Separation;
-        else if (partial == u"clients")
-            o.Partials = RoutePartials::Clients;
-        else
-            return fail(2, QStringLiteral("--partial takes all, separation or clients"));
-        o.UserName = user;
-        o.CentreName = centre;
-        const RouteOutcome r = PrintRouteReports(printer, database, transaction, choice, o);
+        const RouteOutcome r = PrintRouteReports(printer, database, transaction, choice, route);
         if (!r.Message.isEmpty())
             std::cerr << "varnelo-print: " << r.Message.toStdString() << std::endl;
         std::cout << "printed: " << r.Printed.join(QLatin1Char(' ')).toStdString() << std::endl;

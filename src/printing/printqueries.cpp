@@ -7,6 +7,7 @@
 #include "platform/core/error.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace varnelo::printing {
 
@@ -79,22 +80,26 @@ bool isFilter(const QString& v) { return !v.trimmed().isEmpty() && v.trimmed() !
 QString routeConditions(const RouteSelection& s)
 {
     QString w = QStringLiteral(" where m.data between :XDATA1 and :XDATA2 and m.cod_vendedor = :XVENDEDOR");
-    for (size_t i = 0; i < s.Exceptions.size(); ++i)
-        w += QStringLiteral(" and m.pedido <> :XEXCECAO%1").arg(i);
     if (!s.BySelection) {
         w += QStringLiteral(" and (m.baixado is null or m.baixado = :XNAO)");
         return w;
     }
     if (isFilter(s.LaunchFilter))
         w += QStringLiteral(" and pp.lancado = :XLANCADO");
-    if (!s.StatusCondition.trimmed().isEmpty())
-        w += QStringLiteral(" and (") + s.StatusCondition + u')';
+    if (s.Statuses) {
+        if (s.Statuses->empty()) {
+            w += QStringLiteral(" and 1 = 0");
+        } else {
+            QStringList any;
+            for (size_t i = 0; i < s.Statuses->size(); ++i)
+                any << QStringLiteral(":XSTATUS%1").arg(i);
+            w += QStringLiteral(" and pp.status in (") + any.join(QStringLiteral(", ")) + u')';
+        }
+    }
     if (isFilter(s.OrderType))
         w += QStringLiteral(" and pp.tipo_pedido = :XTIPO");
     if (isFilter(s.PaymentFilter))
         w += QStringLiteral(" and pp.pgto containing :XPGTO");
-    if (!s.SelectionCondition.trimmed().isEmpty())
-        w += QStringLiteral(" and (") + s.SelectionCondition + u')';
     return w;
 }
 
@@ -103,18 +108,48 @@ void bindRoute(db::TInfoIBQuery& q, const RouteSelection& s)
     q.ParamByName(QStringLiteral("XDATA1")).setAsDate(s.DateFrom);
     q.ParamByName(QStringLiteral("XDATA2")).setAsDate(s.DateTo);
     q.ParamByName(QStringLiteral("XVENDEDOR")).setAsInteger(s.SellerCode);
-    for (size_t i = 0; i < s.Exceptions.size(); ++i)
-        q.ParamByName(QStringLiteral("XEXCECAO%1").arg(i)).setAsInteger(s.Exceptions[i]);
     if (!s.BySelection) {
         q.ParamByName(QStringLiteral("XNAO")).setAsString(kNao);
         return;
     }
     if (isFilter(s.LaunchFilter))
         q.ParamByName(QStringLiteral("XLANCADO")).setAsString(s.LaunchFilter.trimmed());
+    if (s.Statuses) {
+        for (size_t i = 0; i < s.Statuses->size(); ++i)
+            q.ParamByName(QStringLiteral("XSTATUS%1").arg(i)).setAsString((*s.Statuses)[i]);
+    }
     if (isFilter(s.OrderType))
         q.ParamByName(QStringLiteral("XTIPO")).setAsString(s.OrderType.trimmed());
     if (isFilter(s.PaymentFilter))
         q.ParamByName(QStringLiteral("XPGTO")).setAsString(s.PaymentFilter.trimmed());
+}
+
+// The order-number lists of a route selection, applied to the rows read: one hash look-up per
+// row, whatever the length of the lists (SQL with one condition per number grows quadratically).
+class OrderNumberFilter {
+public:
+    explicit OrderNumberFilter(const RouteSelection& s)
+        : m_excluded(s.Exceptions.begin(), s.Exceptions.end()),
+          m_only(s.BySelection ? std::unordered_set<int>(s.SelectedOrders.begin(), s.SelectedOrders.end())
+                               : std::unordered_set<int>())
+    {
+    }
+    bool keeps(int order) const
+    {
+        return !m_excluded.contains(order) && (m_only.empty() || m_only.contains(order));
+    }
+
+private:
+    std::unordered_set<int> m_excluded;
+    std::unordered_set<int> m_only;
+};
+
+template <typename Row>
+std::vector<Row> keepSelected(std::vector<Row> rows, const RouteSelection& s)
+{
+    const OrderNumberFilter filter(s);
+    std::erase_if(rows, [&](const Row& r) { return !filter.keeps(r.PEDIDO); });
+    return rows;
 }
 
 } // namespace
@@ -125,7 +160,7 @@ QString OrderPrintSql(bool byAddress)
         "select m.pedido as PEDIDO, lpad(cast(m.pedido as varchar(10)), 10, '0') as codbarra, m.data as DATA, "
         "m.cod_cliente as COD_CLIENTE, m.cod_vendedor as COD_VENDEDOR, m.ordem_entrega as ORDEM_ENTREGA, "
         "m.autorizacao as AUTORIZACAO, m.tipo_pedido as TIPO_PEDIDO, m.total as TOTAL_PEDIDO, "
-        "pp.pgto as PGTO, cast(substring(pp.obs from 1 for 3000) as varchar(3000)) as OBS, pp.tipo_pedido as TIPO_PEDIDO_1, "
+        "pp.pgto as PGTO, pp.obs as OBS, pp.tipo_pedido as TIPO_PEDIDO_1, "
         "c.nome_razao as NOME_RAZAO, c.cpf_cnpj as CPF_CNPJ, c.endereco as ENDERECO, c.numero as NUMERO, "
         "c.bairro as BAIRRO, c.cidade as CIDADE, c.uf as UF, c.fantasia as FANTASIA, c.nome_popular as NOME_POPULAR, "
         "c.local_referencia as LOCAL_REFERENCIA, v.nome as NOME_VENDEDOR, "
@@ -326,7 +361,7 @@ std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database, db:
     q.setSQL(RouteReportSql(RouteReportKind::Commission, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return readAll<CommissionRow>(q, [](const db::TInfoIBQuery& r) {
+    return keepSelected(readAll<CommissionRow>(q, [](const db::TInfoIBQuery& r) {
         CommissionRow c;
         c.PEDIDO = integer(r, "PEDIDO");
         c.DATA = date(r, "DATA");
@@ -339,7 +374,8 @@ std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database, db:
         c.QUANTIDADE = integer(r, "QUANTIDADE");
         c.FILO = str(r, "FILO");
         return c;
-    });
+                        }),
+                        selection);
 }
 
 std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
@@ -349,7 +385,7 @@ std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database, db:
     q.setSQL(RouteReportSql(RouteReportKind::Separation, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return readAll<SeparationRow>(q, [](const db::TInfoIBQuery& r) {
+    return keepSelected(readAll<SeparationRow>(q, [](const db::TInfoIBQuery& r) {
         SeparationRow s;
         s.DATA = date(r, "DATA");
         s.PEDIDO = integer(r, "PEDIDO");
@@ -364,7 +400,8 @@ std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database, db:
         readSlots(r, s.GALPAO, s.RUA, s.COLUNA, s.LOCAL);
         s.CD = str(r, "CD");
         return s;
-    });
+    }),
+                        selection);
 }
 
 std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
@@ -374,7 +411,7 @@ std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database, db:
     q.setSQL(RouteReportSql(RouteReportKind::Clients, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return readAll<ClientListRow>(q, [](const db::TInfoIBQuery& r) {
+    return keepSelected(readAll<ClientListRow>(q, [](const db::TInfoIBQuery& r) {
         ClientListRow c;
         c.COD_CLIENTE = integer(r, "COD_CLIENTE");
         c.PEDIDO = integer(r, "PEDIDO");
@@ -382,7 +419,8 @@ std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database, db:
         c.NOME_RAZAO = str(r, "NOME_RAZAO");
         c.CIDADE = str(r, "CIDADE");
         return c;
-    });
+    }),
+                        selection);
 }
 
 std::vector<int> ParseExceptionList(const QString& answer)

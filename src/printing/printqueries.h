@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace varnelo::db {
@@ -37,7 +38,8 @@ std::vector<ExchangeRow> LoadExchangeRows(db::TInfoIBDatabase& database, db::TIn
 // "prest" of the order's lot: load + "/" + lot, empty when the order is in no lot.
 QString LoadLotOf(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, int orderNumber);
 
-// What selects the orders of the route reports.
+// What selects the orders of the route reports. Every value travels as a bound parameter or is
+// applied to the rows read; none becomes SQL text.
 struct RouteSelection {
     QDate DateFrom;
     QDate DateTo;
@@ -49,13 +51,15 @@ struct RouteSelection {
     QString LaunchFilter;     // pedidos_palm.lancado
     QString OrderType;        // pedidos_palm.tipo_pedido
     QString PaymentFilter;    // contained in pedidos_palm.pgto
-    // SQL conditions built by the main window's own code (status filter, selection list), on
-    // the alias pp of pedidos_palm; never text typed by the user.
-    QString StatusCondition;
-    QString SelectionCondition;
+    // The main window's status filter: orders whose pedidos_palm.status is one of these. Not set:
+    // every status; an empty list: no order.
+    std::optional<std::vector<QString>> Statuses;
+    // The main window's selection list ("Seleção" on): only these orders; empty: no restriction.
+    std::vector<int> SelectedOrders;
 };
 
 // The SQL of a route report (exposed for tests); parameters :XDATA1, :XDATA2, :XVENDEDOR, ...
+// The order-number lists (exceptions, selection) are applied to the rows read, not in the SQL.
 QString RouteReportSql(RouteReportKind kind, const RouteSelection& selection);
 
 std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,

@@ -32,15 +32,15 @@ void sayRangeRow(TextPage& p, const RouteReportArgs& a)
 // --- commission report -------------------------------------------------------------------------
 
 struct TermSums {
-    std::array<double, 4> V{}, C{}, A{};
+    std::array<text::Decimal, 4> V{}, C{}, A{};
     void add(const CommissionRow& r)
     {
         const int term = r.TIPO_PAGAMENTO.size() == 1 ? r.TIPO_PAGAMENTO.at(0).unicode() - '0' : 0;
         if (term < 1 || term > 4)
             return;
-        V[term - 1] += r.TOTAL_PEDIDO;
-        C[term - 1] += r.COMISSAO_NORMAL;
-        A[term - 1] += r.TOTAL_COMISSAO_ADICIONAL;
+        V[term - 1] += money(r.TOTAL_PEDIDO);
+        C[term - 1] += money(r.COMISSAO_NORMAL);
+        A[term - 1] += money(r.TOTAL_COMISSAO_ADICIONAL);
     }
 };
 
@@ -127,7 +127,7 @@ void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>&
         p.say(k, 8, text::shortDate(first.DATA));
         p.say(k, 19, bike && moto ? QStringLiteral("(2)") : QStringLiteral("(1)"));
         static constexpr int vCol[4] = {19, 46, 73, 100};
-        double total = 0;
+        text::Decimal total;
         for (int t = 0; t < 4; ++t) {
             p.say(k, vCol[t], amountIn(order.V[t], 9));
             p.say(k, vCol[t] + 10, amountIn(order.C[t], 8));
@@ -149,17 +149,16 @@ void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>&
         p.close();
         commissionContinuation(p, ++page);
     }
-    p.normalRule(55);
+    p.normalRule(55);  // leaves condensed pitch for the totals
     p.bold(true);
-    p.condensed();
     static constexpr int sumCol[4] = {40, 55, 70, 85};
-    const std::array<double, 4>* sums[3] = {&report.V, &report.C, &report.A};
+    const std::array<text::Decimal, 4>* sums[3] = {&report.V, &report.C, &report.A};
     const QString labels[3] = {QStringLiteral("TOTAL DE PEDIDOS   -->"), QStringLiteral("TOTAL DE COMISSOES -->"),
                                QStringLiteral("TOTAL C. ADICIONAIS-->")};
     for (int line = 0; line < 3; ++line) {
         const int row = 56 + line;
         p.say(row, 5, labels[line]);
-        double all = 0;
+        text::Decimal all;
         for (int t = 0; t < 4; ++t) {
             p.say(row, sumCol[t], amountIn((*sums[line])[t], 10));
             all += (*sums[line])[t];

@@ -10,34 +10,6 @@ TextPage::TextPage(TSayPrint& printer, const QDateTime& now)
 {
 }
 
-void TextPage::open()
-{
-    m_printer.Open();
-    m_condensed = false;
-    m_bold = false;
-}
-
-void TextPage::close()
-{
-    m_printer.Close();
-}
-
-void TextPage::pitch(bool condensed)
-{
-    if (m_condensed == condensed)
-        return;
-    m_printer.Condensed(condensed);
-    m_condensed = condensed;
-}
-
-void TextPage::bold(bool on)
-{
-    if (m_bold == on)
-        return;
-    m_printer.Bold(on);
-    m_bold = on;
-}
-
 void TextPage::rule(int row)
 {
     PrintRule(m_printer, row);

@@ -1,8 +1,8 @@
 #pragma once
-// The pen of a text report: a TSayPrint seen through the pitch and weight in force, so that a
-// report names the pitch it wants and only a change reaches the printer (the reset at the start of
-// a page leaves normal pitch, no bold). Also the shared pieces every report prints: the rule,
-// the right-aligned user name, the date and time of the header.
+// The pen of a text report: a TSayPrint with the shared pieces every report prints (the rule, the
+// right-aligned user name, the date and time of the header). Every pitch and bold call reaches the
+// printer as it is made, even when it repeats the state in force: after a reset a printer falls
+// back to its panel setting, so the output must not rest on what the pen believes is set.
 //
 // Ownership: refers to a printer owned by the caller. Errors: those of TSayPrint.
 
@@ -16,11 +16,11 @@ class TextPage {
 public:
     TextPage(TSayPrint& printer, const QDateTime& now);
 
-    void open();   // TSayPrint::Open: printer reset, normal pitch, bold off
-    void close();  // TSayPrint::Close
-    void normal() { pitch(false); }
-    void condensed() { pitch(true); }
-    void bold(bool on);
+    void open() { m_printer.Open(); }
+    void close() { m_printer.Close(); }
+    void normal() { m_printer.Condensed(false); }
+    void condensed() { m_printer.Condensed(true); }
+    void bold(bool on) { m_printer.Bold(on); }
     void say(int row, int col, const QString& text) { m_printer.Say(row, col, text); }
     void say(int row, int col, const QByteArray& bytes) { m_printer.Say(row, col, bytes); }
     // "-" at columns 1 to 79 at the pitch in force.
@@ -36,12 +36,8 @@ public:
     TSayPrint& printer() { return m_printer; }
 
 private:
-    void pitch(bool condensed);
-
     TSayPrint& m_printer;
     QDateTime m_now;
-    bool m_condensed = false;
-    bool m_bold = false;
 };
 
 } // namespace varnelo::printing

@@ -18,6 +18,8 @@
 #include "src/printing/separationrow.h"
 #include "src/printing/tsayprint.h"
 
+#include "platform/text/decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -74,8 +76,8 @@ struct OrderTextArgs {
 
 // The figures computed over all rows of an order before its copies are printed.
 struct OrderSummary {
-    double Normal = 0, Band50 = 0, Band60 = 0, Band70 = 0, Band80 = 0, Band90 = 0;  // TOTAL per code range
-    std::array<double, 5> T{};    // TOTAL per payment term "1".."5"
+    text::Decimal Normal, Band50, Band60, Band70, Band80, Band90;  // TOTAL per code range
+    std::array<text::Decimal, 5> T{};                               // TOTAL per payment term "1".."5"
     std::array<QString, 4> P;     // PGTO_STR of the last row with term "1".."4"
     bool Bicycles = false;
     bool Motorcycles = false;

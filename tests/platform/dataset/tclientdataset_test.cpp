@@ -5,6 +5,7 @@
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace varnelo::dataset;
@@ -488,4 +489,42 @@ TEST(ClientDataSet, AppenderChecksItsInput) {
     ds.next();
     EXPECT_TRUE(ds.fieldByName("N")->isNull());
     EXPECT_TRUE(ds.fieldByName("S")->isNull());
+}
+
+// A double given to an exact field is rounded as written, half away from zero, by the appender and
+// by the field alike.
+TEST(ClientDataSet, DoublesIntoAnExactFieldRoundAsWritten) {
+    struct Case {
+        double given;
+        const char* stored; // nullptr: refused
+    };
+    const Case cases[] = {{2.345, "2.35"},          {-0.125, "-0.13"}, {0.615, "0.62"},
+                          {1e-300, "0.00"},         {1e300, nullptr},  {std::nan(""), nullptr},
+                          {1234567.8, "1234567.80"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        TClientDataSet ds;
+        ds.addBcdField("V", 9, 2);
+        ds.createDataSet();
+        RowAppender app = ds.beginLoad();
+        if (!c.stored) {
+            EXPECT_THROW(app.setDouble(0, c.given), DataSetError);
+            app.discardRow();
+        } else {
+            app.setDouble(0, c.given);
+            app.commitRow();
+        }
+        app.finish();
+        ds.append();
+        if (!c.stored) {
+            EXPECT_THROW(ds.fieldByName("V")->setAsFloat(c.given), DataSetError);
+            continue;
+        }
+        ds.fieldByName("V")->setAsFloat(c.given);
+        ds.post();
+        ds.first();
+        EXPECT_EQ(ds.fieldByName("V")->asString().toStdString(), c.stored);
+        ds.last();
+        EXPECT_EQ(ds.fieldByName("V")->asString().toStdString(), c.stored);
+    }
 }

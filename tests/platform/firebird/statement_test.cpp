@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CoercionCase{"doubleRoundsAsWritten", "n152", 2.345, 2.35},
         CoercionCase{"negativeHalfAwayFromZero", "n152", -0.125, -0.13},
+        CoercionCase{"halfOnTheLastDigit", "n152", 0.615, 0.62},
+        CoercionCase{"tinyDoubleIsZero", "n152", 1e-300, 0.0},
         CoercionCase{"integerToNumeric", "n152", 12, 12.0},
         CoercionCase{"textToNumeric", "n152", QStringLiteral("1234.5"), 1234.5},
         CoercionCase{"doubleToInteger", "i", 2.5, 3},

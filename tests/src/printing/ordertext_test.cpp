@@ -103,6 +103,7 @@ OrderTextArgs loadingArgs()
 void loadingHeader(Sheet& s, const char* title, const char* page, const char* delivery)
 {
     s.page()
+        .normal()
         .at(0, 67, "CARREGAMENTO")
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 26, title)
@@ -356,6 +357,7 @@ TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
 
     Sheet s;
     s.page()
+        .normal()
         .at(0, 69, "CONFERENCIA")
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 27, "PEDIDO POR CLIENTE/VENDEDOR")
@@ -498,3 +500,45 @@ TEST_F(LoadingCopy, DeliveryTwoCopiesBothStartAtPageOne)
         EXPECT_TRUE(page.contains("PNEU 26X1.95") && page.contains("PNEU 90/90-18"));  // no family split
     }
 }
+
+// The CAT price of a loading-copy line is the exact product rounded to the cent, an exact half to
+// the even cent; its line total and the copy's total follow from that price.
+struct CatPriceCase {
+    const char* name;
+    double unitValue;
+    double cat;
+    int quantity;
+    const char* price6;  // at column 105
+    const char* total7;  // at column 112
+};
+
+void PrintTo(const CatPriceCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadingCopyCatPrice : public ReportTest, public ::testing::WithParamInterface<CatPriceCase> {};
+
+TEST_P(LoadingCopyCatPrice, RoundsTheExactProduct)
+{
+    const CatPriceCase& c = GetParam();
+    OrderPrintRow r = item(123, 123, "CAMARA 26", "B", "1", c.quantity, c.unitValue, c.unitValue);
+    r.CAT = c.cat;
+    OrderTextArgs a = loadingArgs();
+    a.UseCat = true;
+    PrintOrderText(printer, {r}, a);
+
+    const QList<QByteArray> lines = output().split('\n');
+    ASSERT_GT(lines.size(), 56);
+    const QByteArray& line = lines[14];
+    EXPECT_EQ(line.mid(105, 6), QByteArray(c.price6)) << line.toStdString();
+    EXPECT_EQ(line.mid(112, 7), QByteArray(c.total7)) << line.toStdString();
+    EXPECT_TRUE(lines[56].contains("Total .... R$ " + QByteArray(c.total7).trimmed().rightJustified(12)))
+        << lines[56].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadingCopyCatPrice,
+                         ::testing::Values(CatPriceCase{"cat_7_5_tie_up_to_even", 8.20, 7.5, 1, "  0,62", "   0,62"},
+                                           CatPriceCase{"cat_97_5_tie_down_to_even", 16.60, 97.5, 1, " 16,18", "  16,18"},
+                                           CatPriceCase{"exact_cents", 2.00, 12.5, 3, "  0,25", "   0,75"},
+                                           CatPriceCase{"tie_to_even_below", 0.10, 25, 2, "  0,02", "   0,04"},
+                                           CatPriceCase{"tie_to_even_above", 0.30, 25, 4, "  0,08", "   0,32"},
+                                           CatPriceCase{"full_price", 12.49, 100, 2, " 12,49", "  24,98"}),
+                         [](const auto& row) { return std::string(row.param.name); });

@@ -384,3 +384,172 @@ TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(test::readFile(file).contains("CARREGAMENTO"));
 }
+
+TEST_F(PrintDbTest, OrderPrintReadsTheWholeObservation) {
+    auto conn = connect();
+    // The tax marker stands past the first 3000 characters of the note.
+    const QString obs = QString(3050, u'x') + QStringLiteral(" PS: Imposto Incluso FIM DA NOTA");
+    exec(*conn,
+         QStringLiteral("insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor) values "
+                        "(9005, '2026-11-15', 'E', 43, 9)"));
+    exec(*conn, QStringLiteral(
+                    "insert into pedidos_palm (pedido, coddh, status, pgto, obs) values (9005, 'E', 'APTO', "
+                    "'AV', '%1')")
+                    .arg(obs));
+    exec(*conn, QStringLiteral(
+                    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, "
+                    "tipo_pagamento, quantidade, valor_unitario, valor_original, cat) values (9005, 1, "
+                    "3000003, 3000003, 'CAMARA 26', '1', 1, 2, 2, 100)"));
+    db::TInfoIBTransaction tr(conn.get());
+    const std::vector<OrderPrintRow> rows = LoadOrderPrintRows(*conn, tr, 9005, false);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].OBS, obs);
+
+    TSayPrint printer;
+    printer.setEjectPage(true);
+    const QString file = out.filePath(QStringLiteral("obs.txt"));
+    OrderPrintOptions o;
+    o.OrderNumber = 9005;
+    o.ReportType = 1;
+    o.WithObs = true;
+    o.CentreName = QStringLiteral("VELDRA");
+    ASSERT_TRUE(PrintOrder(printer, *conn, tr, {10, file}, o).Printed);
+    const QByteArray copy = test::readFile(file);
+    EXPECT_TRUE(copy.contains("Forma de Pgto : AV - IMPOSTO PAGO"));
+    EXPECT_TRUE(copy.contains(obs.toLatin1()));
+}
+
+// The lists of a route selection are values: statuses are bound, order numbers are applied to the
+// rows read, so a long list costs one look-up per row and text in them is never SQL.
+TEST_F(PrintDbTest, RouteSelectionListsAreValues) {
+    const QString payload = QStringLiteral("A') or (1=1"); // fits the status column
+    std::vector<int> manyExceptions;
+    for (int n = 16001; n >= 1; --n) {
+        if (n != 9001)
+            manyExceptions.push_back(n); // 9003 among them, 9001 not
+    }
+
+    struct Case {
+        const char* name;
+        bool bySelection;
+        std::optional<std::vector<QString>> statuses;
+        std::vector<int> selected;
+        std::vector<int> exceptions;
+        std::vector<int> orders; // the orders of the commission rows, in order
+    };
+    const Case cases[] = {
+        {"by date", false, std::nullopt, {}, {}, {9001, 9001, 9003}},
+        {"by selection, every status", true, std::nullopt, {}, {}, {9001, 9001, 9003}},
+        {"one status", true, std::vector<QString>{QStringLiteral("SEPARADO")}, {}, {}, {9003}},
+        {"no status", true, std::vector<QString>{}, {}, {}, {}},
+        {"quote in a status", true, std::vector<QString>{payload}, {}, {}, {}},
+        {"selection list", true, std::nullopt, {9003, 424242}, {}, {9003}},
+        {"selection ignored by date", false, std::nullopt, {9003}, {}, {9001, 9001, 9003}},
+        {"exception inside the selection", true, std::nullopt, {9003}, {9003}, {}},
+        {"16000 exceptions", false, std::nullopt, {}, manyExceptions, {9001, 9001}},
+    };
+    auto conn = connect();
+    db::TInfoIBTransaction tr(conn.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteSelection s = december();
+        s.BySelection = c.bySelection;
+        s.Statuses = c.statuses;
+        s.SelectedOrders = c.selected;
+        s.Exceptions = c.exceptions;
+        EXPECT_FALSE(RouteReportSql(RouteReportKind::Commission, s).contains(payload));
+        std::vector<int> orders;
+        for (const CommissionRow& r : LoadCommissionRows(*conn, tr, s))
+            orders.push_back(r.PEDIDO);
+        EXPECT_EQ(orders, c.orders);
+        std::vector<int> clients;
+        for (const ClientListRow& r : LoadClientListRows(*conn, tr, s))
+            clients.push_back(r.PEDIDO);
+        std::vector<int> distinct = c.orders;
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        std::sort(clients.begin(), clients.end());
+        EXPECT_EQ(clients, distinct);
+    }
+}
+
+// Arguments are checked before the database is opened; a bad one exits 2.
+TEST_F(PrintDbTest, CommandLineRefusesBadArgumentsAndFixesThePrintedMoment) {
+    const QString file = out.filePath(QStringLiteral("cli-now.txt"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("unused"));
+    const QStringList common{QStringLiteral("--database"),
+                             database,
+                             QStringLiteral("--user"),
+                             QStringLiteral("SYSDBA"),
+                             QStringLiteral("--embedded"),
+                             QStringLiteral("--file"),
+                             file,
+                             QStringLiteral("--password-env"),
+                             QStringLiteral("PRINT_TEST_PASSWORD")};
+    const QStringList route{QStringLiteral("route"),     QStringLiteral("--seller"),   QStringLiteral("7"),
+                            QStringLiteral("--from"),    QStringLiteral("01/12/2026"), QStringLiteral("--to"),
+                            QStringLiteral("31/12/2026")};
+    auto run = [&](const QStringList& arguments, QByteArray* err = nullptr) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VARNELO_PRINT_EXE), arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        if (err)
+            *err = p.readAllStandardError();
+        return p.exitCode();
+    };
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        const char* message; // part of what standard error says
+    };
+    const Case bad[] = {
+        {"unknown option",
+         common + QStringList{QStringLiteral("--bogus"), QStringLiteral("order"), QStringLiteral("9003")},
+         "bogus"},
+        {"password on the command line",
+         QStringList{QStringLiteral("--password"), QStringLiteral("secret"), QStringLiteral("order"),
+                     QStringLiteral("9003")},
+         "--password-env VAR or --password-stdin"},
+        {"moment in another form",
+         common + QStringList{QStringLiteral("--now"), QStringLiteral("2026-12-24 08:07:06"),
+                              QStringLiteral("order"), QStringLiteral("9003")},
+         "--now"},
+        {"impossible moment",
+         common + QStringList{QStringLiteral("--now"), QStringLiteral("31/02/2026 08:07:06"),
+                              QStringLiteral("order"), QStringLiteral("9003")},
+         "--now"},
+        {"date that is not one",
+         common + route.mid(0, 4) +
+             QStringList{QStringLiteral("1/13/2026"), QStringLiteral("--to"), QStringLiteral("31/12/2026")},
+         "1/13/2026"},
+        {"exception with a letter",
+         common + route + QStringList{QStringLiteral("--except"), QStringLiteral("9003;9a")}, "exceção"},
+        {"order without a number", common + QStringList{QStringLiteral("order"), QStringLiteral("x")},
+         "order number"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        QByteArray err;
+        EXPECT_EQ(run(c.arguments, &err), 2);
+        EXPECT_TRUE(QString::fromUtf8(err).contains(QString::fromUtf8(c.message))) << err.toStdString();
+    }
+
+    QByteArray err;
+    ASSERT_EQ(run(common + QStringList{QStringLiteral("--now"), QStringLiteral("24/12/2026 08:07:06"),
+                                       QStringLiteral("order"), QStringLiteral("9003"),
+                                       QStringLiteral("--checking")},
+                  &err),
+              0)
+        << err.toStdString();
+    const QByteArray copy = test::readFile(file);
+    EXPECT_TRUE(copy.contains("Data  : 24/12/2026"));
+    EXPECT_TRUE(copy.contains("Hora  : 08:07:06"));
+    ASSERT_EQ(
+        run(common + route + QStringList{QStringLiteral("--now"), QStringLiteral("24/12/2026 08:07:06")},
+            &err),
+        0)
+        << err.toStdString();
+    EXPECT_TRUE(test::readFile(file).contains("Hora  : 08:07:06"));
+}

@@ -255,7 +255,7 @@ TEST_F(SeparationList, ProductInThreeOrdersThenSingleProduct)
     partLine(s, 10, "303", "0000777", "    10", "ARO 26 ALUMINIO");
     s.at(10, 97, "      10").at(10, 107, "GALPAO-PRI-R1-C1-L1");
     // Bold is still on from the header, so only its end is sent.
-    s.at(11, 97, "   -----").at(12, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "17").boldOff().formFeed();
+    s.at(11, 97, "   -----").boldOn().at(12, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "17").boldOff().formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
@@ -285,7 +285,7 @@ TEST_F(SeparationList, GroupRunsAcrossAPageBreak)
     s.at(7, 94, "      --");
     partLine(s, 8, "202", "0009000", "     2", "PNEU B");
     s.at(8, 97, "       6").at(8, 107, "G2-R2-C2-L2");
-    s.at(9, 97, "   -----").at(10, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "59").boldOff().formFeed();
+    s.at(9, 97, "   -----").boldOn().at(10, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "59").boldOff().formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
@@ -308,7 +308,7 @@ TEST_F(SeparationList, ProductEndingOnRow61ClosesThePageBeforeTheEndLines)
     }
     s.formFeed();
     separationHeader(s, "RELATORIO DE SEPARACAO - NORTE", "Pag.: 2");
-    s.at(7, 97, "   -----").at(8, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "55").boldOff().formFeed();
+    s.at(7, 97, "   -----").boldOn().at(8, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "55").boldOff().formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
@@ -346,6 +346,7 @@ TEST_F(ClientList, OneLinePerOrderWithTheRepresentative)
 
     Sheet s;
     s.page()
+        .normal()
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 29, "RELATORIO DOS CLIENTES")
         .at(1, 73, "Pag.: 1")
