@@ -341,8 +341,9 @@ private:
         switch (m_tok.type) {
         case Tok::Number: {
             auto d = decimalFromString(m_tok.text);
-            if (d && d->scale == 0) {
-                n->value = ReportValue::integer(d->unscaled);
+            auto whole = d && d->scale() == 0 ? decimalToInteger(*d) : std::nullopt;
+            if (whole) {
+                n->value = ReportValue::integer(*whole);
             } else if (d) {
                 n->value = ReportValue::decimal(*d);
             } else {

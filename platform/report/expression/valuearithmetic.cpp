@@ -28,7 +28,12 @@ ReportValue numeric(const ReportValue& v) {
         return v;
     }
     if (auto d = decimalFromString(v.textRef())) {
-        return d->scale == 0 ? ReportValue::integer(d->unscaled) : ReportValue::decimal(*d);
+        if (d->scale() == 0) {
+            if (auto i = decimalToInteger(*d)) {
+                return ReportValue::integer(*i);
+            }
+        }
+        return ReportValue::decimal(*d);
     }
     return ReportValue::floating(v.toDouble());
 }
@@ -153,14 +158,8 @@ ReportValue ValueArithmetic::negate(const ReportValue& a0) {
             return ReportValue::integer(-a.toInteger());
         }
         return fromDouble(-a.toDouble());
-    case Kind::Decimal: {
-        ReportDecimal d = a.toDecimal();
-        if (d.unscaled != std::numeric_limits<std::int64_t>::min()) {
-            d.unscaled = -d.unscaled;
-            return ReportValue::decimal(d);
-        }
-        return fromDouble(-a.toDouble());
-    }
+    case Kind::Decimal:
+        return ReportValue::decimal(-a.toDecimal());
     case Kind::Null:
         return ReportValue::integer(0);
     default:
@@ -202,18 +201,9 @@ ReportValue ValueArithmetic::round(const ReportValue& a0) {
         return ReportValue::integer(a.toInteger());
     }
     if (a.kind() == Kind::Decimal) {
-        ReportDecimal d = a.toDecimal();
-        std::int64_t unit = 1;
-        for (int i = 0; i < d.scale; ++i) {
-            unit *= 10;
+        if (auto q = decimalRoundToInteger(a.toDecimal())) {
+            return ReportValue::integer(*q);
         }
-        std::int64_t q = d.unscaled / unit;
-        std::int64_t r = d.unscaled % unit;
-        std::int64_t twice = 2 * (r < 0 ? -r : r);
-        if (twice > unit || (twice == unit && q % 2 != 0)) {
-            q += d.unscaled < 0 ? -1 : 1;
-        }
-        return ReportValue::integer(q);
     }
     double v = a.toDouble();
     if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) {
@@ -229,7 +219,7 @@ ReportValue ValueArithmetic::roundTo(const ReportValue& a0, int decimals) {
         return ReportValue::integer(a.toInteger());
     }
     ReportDecimal d =
-        a.kind() == Kind::Decimal ? a.toDecimal() : decimalFromDouble(a.toDouble()).value_or(ReportDecimal{});
+        a.kind() == Kind::Decimal ? a.toDecimal() : decimalFromDouble(a.toDouble()).value_or(ReportDecimal());
     if (auto r = decimalRound(d, decimals)) {
         return a.kind() == Kind::Decimal ? ReportValue::decimal(*r)
                                          : ReportValue::floating(decimalToDouble(*r));

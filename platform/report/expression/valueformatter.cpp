@@ -48,6 +48,14 @@ bool isZero(const ReportValue& v) {
     }
 }
 
+// Exact decimals through their own digits, other numbers as doubles.
+QString mask(const QString& m, const ReportValue& v, const text::RegionalSettings& s) {
+    if (v.kind() == Kind::Decimal) {
+        return text::formatFloat(m, v.toDecimal(), s);
+    }
+    return text::formatFloat(m, v.toDouble(), s);
+}
+
 QString formatNumber(const ReportValue& v, const QString& pattern, const text::RegionalSettings& s) {
     double d = v.toDouble();
     if (pattern.startsWith(u'%')) {
@@ -69,15 +77,18 @@ QString formatNumber(const ReportValue& v, const QString& pattern, const text::R
         QString rest = i + 1 < pattern.size() ? pattern.mid(i + 1) : QString();
         switch (kind.unicode()) {
         case 'n':
-            return text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), d, s) + rest;
+            return mask(numberMask(decimals < 0 ? 2 : decimals, true), v, s) + rest;
         case 'm': {
-            QString n = text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), std::fabs(d), s);
-            bool negative =
-                n != text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, true), 0.0, s) && d < 0;
+            // The sign goes before the currency symbol: -R$ 5,00.
+            QString n = mask(numberMask(decimals < 0 ? 2 : decimals, true), v, s);
+            bool negative = n.startsWith(u'-');
+            if (negative) {
+                n.remove(0, 1);
+            }
             return (negative ? QStringLiteral("-R$ ") : QStringLiteral("R$ ")) + n + rest;
         }
         case 'f':
-            return text::formatFloat(numberMask(decimals < 0 ? 2 : decimals, false), d, s) + rest;
+            return mask(numberMask(decimals < 0 ? 2 : decimals, false), v, s) + rest;
         case 'd':
             return QString::number(v.kind() == Kind::Integer ? v.toInteger() : std::int64_t(std::trunc(d))) +
                    rest;
@@ -87,7 +98,7 @@ QString formatNumber(const ReportValue& v, const QString& pattern, const text::R
             return text::formatFloat(QString(), d, s) + rest;
         }
     }
-    return text::formatFloat(pattern, d, s);
+    return mask(pattern, v, s);
 }
 
 } // namespace

@@ -141,7 +141,7 @@ ReportDecimal ReportValue::toDecimal() const {
     default:
         break;
     }
-    return decimalFromDouble(toDouble()).value_or(ReportDecimal{});
+    return decimalFromDouble(toDouble()).value_or(ReportDecimal());
 }
 
 QDateTime ReportValue::toDateTime() const {

@@ -36,7 +36,7 @@ public:
 
 RowContext sampleRow() {
     RowContext c;
-    c.fields[QStringLiteral("DB.total")] = ReportValue::decimal({123456, 2}); // 1234,56
+    c.fields[QStringLiteral("DB.total")] = ReportValue::decimal(decimalFromScaled(123456, 2)); // 1234,56
     c.fields[QStringLiteral("DB.cod_produto")] = ReportValue::integer(5500000);
     c.fields[QStringLiteral("DB.tipo_pagamento")] = ReportValue::text(QStringLiteral("2"));
     c.fields[QStringLiteral("DB.nome")] = ReportValue::text(QStringLiteral("PNEU ARO 13"));
@@ -82,6 +82,7 @@ TEST(Expression, MemoTexts) {
         {"[FormatDateTime('dd/mm/yyyy', <DB.\"data\">)] [<DB.\"data\">]", "01/12/2014 01/12/2014"},
         {"[<DB.\"total\"> + 0.01] [<DB.\"total\"> * 3]", "1234,57 3703,68"},
         {"[0.1 + 0.2 = 0.3]", "True"},
+        {"[1234567890123456.78 + 0.01]", "1234567890123456,79"},
         {"[<Line#> mod 2]", "1"},
         {"[UpperCase('pneu')][Trim('  x ')][Pos('U', 'PNEU')]", "PNEUx4"},
         {"[IIF(<DB.\"vazio\"> = 0, 'nulo', 'valor')]", "nulo"},
@@ -153,7 +154,7 @@ TEST(Expression, AggregatesAreNodesWithTheirBand) {
 
 TEST(DisplayFormat, NumbersDatesAndBooleans) {
     using K = DisplayFormat::Kind;
-    const ReportValue money = ReportValue::decimal({123456789, 2}); // 1.234.567,89
+    const ReportValue money = ReportValue::decimal(decimalFromScaled(123456789, 2)); // 1.234.567,89
     const ReportValue half = ReportValue::floating(1234.565);
     const ReportValue date = ReportValue::dateTime(QDateTime(QDate(2024, 1, 31), QTime(18, 30, 5)));
     struct Case {
@@ -199,7 +200,15 @@ TEST(DisplayFormat, NumbersDatesAndBooleans) {
          {K::Boolean, QStringLiteral("Não,Sim"), {}, {}, false},
          "Sim"},
         {"plain datetime", date, {K::Text, {}, {}, {}, false}, "31/01/2024 18:30:05"},
-        {"plain decimal", ReportValue::decimal({1250, 3}), {K::Text, {}, {}, {}, false}, "1,25"},
+        {"plain decimal",
+         ReportValue::decimal(decimalFromScaled(1250, 3)),
+         {K::Text, {}, {}, {}, false},
+         "1,25"},
+        // More digits than a double holds: money keeps every one.
+        {"exact money",
+         ReportValue::decimal(decimalFromScaled(123456789012345678, 2)),
+         {K::Numeric, QStringLiteral("%2.2n"), {}, {}, false},
+         "1.234.567.890.123.456,78"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

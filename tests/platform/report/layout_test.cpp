@@ -187,7 +187,7 @@ Builder groupReport(const std::vector<std::pair<QString, ReportValue>>& rows, do
 }
 
 ReportValue dec(std::int64_t unscaled, int scale) {
-    return ReportValue::decimal({unscaled, scale});
+    return ReportValue::decimal(decimalFromScaled(unscaled, scale));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ public:
         case 0:
             return ReportValue::integer(42);
         case 1:
-            return ReportValue::decimal({12345, 2});
+            return ReportValue::decimal(decimalFromScaled(12345, 2));
         case 2:
             return ReportValue::text(QStringLiteral("PNEU 175/70"));
         case 3:
