@@ -1259,8 +1259,10 @@ void LayoutRun::printBand(Band& first, bool allowBreak, int row) {
         }
         std::vector<PreparedItem> items;
         double h = renderBand(b, items);
-        double limit =
-            m_page->printableHeight - (m_page->pageFooter && !m_inPageBand ? m_page->pageFooter->height : 0);
+        // Room above the page footer, when this page has one.
+        bool footerHere = m_page->pageFooter && !m_inPageBand &&
+                          (m_out.pages.size() > 1 || m_page->pageFooter->printOnFirst);
+        double limit = m_page->printableHeight - (footerHere ? m_page->pageFooter->height : 0);
         if (allowBreak && m_y + h > limit + 0.001 && m_y > m_bodyTop + 0.001) {
             newPage();
             items.clear();

@@ -160,6 +160,19 @@ TEST(Layout, PageBreaksRepeatHeaderAndFooterAndCountPages) {
     }
 }
 
+TEST(Layout, FooterLeftOutOfTheFirstPageLeavesItsRoomToRows) {
+    app();
+    Builder b = listReport(100);
+    b.report->requireBand(u"PageFooter1").setFlag(QStringLiteral("PrintOnFirstPage"), false);
+    PreparedReport r = ReportEngine(*b.report).prepare();
+    auto rows = texts(r, QStringLiteral("Value"));
+    int onFirst = int(std::count_if(rows.begin(), rows.end(), [](const Found& f) { return f.page == 0; }));
+    EXPECT_EQ(onFirst, int(std::floor((kPrintable - 30) / 20)));
+    auto footers = texts(r, QStringLiteral("PageNo"));
+    ASSERT_FALSE(footers.empty());
+    EXPECT_EQ(footers.front().page, 1);
+}
+
 namespace {
 
 // Group by "g" with a header, a footer with the group's sum and count, and a summary.
