@@ -12,6 +12,7 @@
 #include "platform/report/template/reportpage.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -176,6 +177,19 @@ void offset(PreparedItem& item, double dx, double dy) {
             }
         },
         item);
+}
+
+// The text of a memo that allows simple HTML tags, without them: the prepared text is plain, so
+// bold or coloured runs print as ordinary text rather than as tags.
+QString stripHtmlTags(const QString& text) {
+    static const QRegularExpression tag(QStringLiteral("</?(b|i|u|s|sub|sup|font)(\\s[^>]*)?>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.remove(tag);
+    out.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    out.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return out;
 }
 
 double topOf(const PreparedItem& item) {
@@ -696,6 +710,7 @@ void LayoutRun::compileObjects(PageDef& def) {
                 o->autoWidth = m.autoWidth();
                 o->clipped = m.clipped();
                 o->canShrink = m.canShrink();
+                o->htmlTags = m.flag(u"AllowHTMLTags", false);
                 o->rotation = clampSize(m.rotation());
                 o->gapX = std::clamp(m.gapX(), 0.0, 1000.0);
                 o->gapY = std::clamp(m.gapY(), 0.0, 1000.0);
@@ -971,6 +986,9 @@ double LayoutRun::renderBand(Band& b, std::vector<PreparedItem>& items) {
         case ReportComponent::Kind::Memo: {
             PreparedText t;
             t.text = evaluateText(*o);
+            if (o->htmlTags) {
+                t.text = stripHtmlTags(t.text);
+            }
             t.font = preparedFont(o->font);
             t.color = o->font.color;
             t.fill = o->fill;

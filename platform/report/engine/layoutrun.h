@@ -86,7 +86,7 @@ private:
         MemoView::HAlign hAlign = MemoView::HAlign::Left;
         MemoView::VAlign vAlign = MemoView::VAlign::Top;
         MemoView::StretchMode stretch = MemoView::StretchMode::DontStretch;
-        bool wordWrap = true, autoWidth = false, clipped = true, canShrink = false;
+        bool wordWrap = true, autoWidth = false, clipped = true, canShrink = false, htmlTags = false;
         double rotation = 0, gapX = 2, gapY = 1, lineSpacing = 2;
         int fieldSlot = -1; // DataSet + DataField binding
         std::optional<Expression> highlight;

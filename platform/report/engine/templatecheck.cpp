@@ -95,7 +95,8 @@ QStringList TemplateCheck::findings(const Report& report) {
             }
             checkExpression(out, *c, QStringLiteral("destaque"), m.highlightCondition(), false);
             if (m.flag(u"AllowHTMLTags", false)) {
-                out << QStringLiteral("%1: marcas HTML no texto são impressas como texto").arg(label(*c));
+                out << QStringLiteral("%1: formatação HTML do texto é deixada de lado (sai só o texto)")
+                           .arg(label(*c));
             }
             break;
         }

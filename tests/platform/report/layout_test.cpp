@@ -510,3 +510,75 @@ TEST(Layout, TemplatesThatCannotBeLaidOut) {
         EXPECT_TRUE(e.message().contains(u"passaria de 5 páginas")) << e.message().toStdString();
     }
 }
+
+TEST(Layout, SampleMasterDetailOverRowsInMemory) {
+    app();
+    auto report = Fr3Reader::readFile(samplePath("bogdanpolak-02-master-detail-v6.fr3"));
+    auto customers =
+        std::make_unique<ListDataSource>(QStringList{"CUSTOMERID", "COMPANYNAME", "CITY", "COUNTRY"});
+    auto text = [](const char* s) { return ReportValue::text(QString::fromUtf8(s)); };
+    auto day = [](int d) {
+        return ReportValue::dateTime(QDateTime(QDate(2024, 3, d), QTime(0, 0)),
+                                     ReportValue::DateTimePart::Date);
+    };
+    customers->appendRow({text("A1"), text("Alpha"), text("Toronto"), text("Canada")});
+    customers->appendRow({text("B2"), text("Beta"), text("Berlin"), text("Germany")});
+    customers->appendRow({text("C3"), text("Gamma"), text("Montreal"), text("Canada")});
+    auto orders = std::make_unique<ListDataSource>(
+        QStringList{"ORDERID", "CUSTOMERID", "ORDERDATE", "REQUIREDDATE", "SHIPPEDDATE", "EMPLOYEENAME"});
+    orders->appendRow({ReportValue::integer(10), text("A1"), day(5), day(9), day(7), text("Ana")});
+    orders->appendRow({ReportValue::integer(11), text("C3"), day(6), day(9), day(8), text("Bia")});
+    orders->appendRow({ReportValue::integer(12), text("C3"), day(7), day(9), ReportValue(), text("Bia")});
+    orders->appendRow({ReportValue::integer(13), text("B2"), day(8), day(9), day(9), text("Cai")});
+    auto details = std::make_unique<ListDataSource>(
+        QStringList{"ORDERID", "PRODUCTNAME", "QUANTITY", "UNITPRICE", "DISCOUNT"});
+    details->appendRow({ReportValue::integer(10), text("P1"), ReportValue::integer(2),
+                        ReportValue::decimal(decimalFromScaled(1000, 2)), ReportValue::floating(0)});
+    details->appendRow({ReportValue::integer(10), text("P2"), ReportValue::integer(1),
+                        ReportValue::decimal(decimalFromScaled(550, 2)), ReportValue::floating(0.1)});
+    details->appendRow({ReportValue::integer(11), text("P3"), ReportValue::integer(3),
+                        ReportValue::decimal(decimalFromScaled(200, 2)), ReportValue::floating(0.25)});
+    details->appendRow({ReportValue::integer(13), text("P4"), ReportValue::integer(1),
+                        ReportValue::decimal(decimalFromScaled(100, 2)), ReportValue::floating(0)});
+    report->attachDataSet(QStringLiteral("Customers"), std::move(customers));
+    report->attachDataSet(QStringLiteral("Orders"), std::move(orders));
+    report->attachDataSet(QStringLiteral("OrderDetails"), std::move(details));
+    ReportEngine engine(*report);
+    engine.linkDetail(
+        {QStringLiteral("Orders"), {"CUSTOMERID"}, QStringLiteral("Customers"), {"CUSTOMERID"}});
+    engine.linkDetail({QStringLiteral("OrderDetails"), {"ORDERID"}, QStringLiteral("Orders"), {"ORDERID"}});
+    engine.setNow(QDateTime(QDate(2024, 3, 10), QTime(9, 0)));
+    PreparedReport r = engine.prepare();
+
+    // Only Canadian customers, each on its own page.
+    ASSERT_EQ(r.pageCount(), 2);
+    auto names = texts(r, QStringLiteral("CustomersCOMPANYNAME"));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].text.text, u"Alpha (A1),  Location: Toronto / Canada");
+    EXPECT_EQ(names[1].text.text, u"Gamma (C3),  Location: Montreal / Canada");
+    EXPECT_EQ(names[1].page, 1);
+    const double header = 34.01577, customer = 86.97248, child = 11.33859;
+    EXPECT_NEAR(names[1].text.rect.top(), kMargin + header, 1e-9);
+    auto ids = texts(r, QStringLiteral("OrdersORDERID"));
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0].text.text, u"10");
+    // The order band follows the customer and its child band.
+    EXPECT_NEAR(ids[0].text.rect.top(), kMargin + header + customer + child + 22.67718, 1e-9);
+    EXPECT_EQ(texts(r, QStringLiteral("OrdersORDERDATE"))[0].text.text, u"2024-03-05");
+    std::vector<QString> discounts;
+    for (const Found& f : texts(r, QStringLiteral("OrderDetailsDISCOUNT"))) {
+        discounts.push_back(f.text.text);
+    }
+    EXPECT_EQ(discounts, (std::vector<QString>{"", "-10%", "-25%"}));
+    // One footer per order with detail rows: 2 × 10,00 + 5,50 × 0,9 and 3 × 2,00 × 0,75.
+    std::vector<QString> sums;
+    for (const Found& f : texts(r, QStringLiteral("SysMemo1"))) {
+        sums.push_back(f.text.text);
+    }
+    EXPECT_EQ(sums, (std::vector<QString>{"24,95", "4,50"}));
+    auto pages = texts(r, QStringLiteral("Memo5"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].text.text, u"strona: 2 / 2");
+    EXPECT_EQ(texts(r, QStringLiteral("Memo6"))[0].text.text,
+              u"wygenerowany przez: Nancy Davolio (Sales Representative), dnia: 10/03/2024");
+}
