@@ -582,3 +582,37 @@ TEST(Layout, SampleMasterDetailOverRowsInMemory) {
     EXPECT_EQ(texts(r, QStringLiteral("Memo6"))[0].text.text,
               u"wygenerowany przez: Nancy Davolio (Sales Representative), dnia: 10/03/2024");
 }
+
+TEST(Layout, StretchingAndShrinkingMemos) {
+    app();
+    Builder b;
+    ReportBand* data = b.band(BK::MasterData, QStringLiteral("MasterData1"), 20, QStringLiteral("DS"));
+    data->setStretched(true);
+    MemoView* grow = b.memo(data, QStringLiteral("Grow"), 0, 2, 120, 16, QStringLiteral("[DS.\"t\"]"));
+    grow->setStretchMode(MemoView::StretchMode::ActualHeight);
+    grow->setAttribute(QStringLiteral("CanShrink"), QStringLiteral("True"));
+    b.memo(data, QStringLiteral("Fixed"), 200, 0, 50, 16, QStringLiteral("x"));
+    auto ds = std::make_unique<ListDataSource>(QStringList{"t"});
+    for (const char* t : {"um", "a\nb\nc\nd\ne", "", "palavras bastante longas que não cabem numa linha só desta caixa"}) {
+        ds->appendRow({ReportValue::text(QString::fromUtf8(t))});
+    }
+    b.report->attachDataSet(QStringLiteral("DS"), std::move(ds));
+    PreparedReport r = ReportEngine(*b.report).prepare();
+    auto grown = texts(r, QStringLiteral("Grow"));
+    auto fixed = texts(r, QStringLiteral("Fixed"));
+    ASSERT_EQ(grown.size(), 4u);
+    ASSERT_EQ(fixed.size(), 4u);
+    const double gapY = 1, spacing = 2;
+    const double oneLine = grown[0].text.rect.height() - 2 * gapY;
+    EXPECT_GT(oneLine, 8);
+    // Five lines: five line heights, four spacings, the gaps above and below.
+    EXPECT_NEAR(grown[1].text.rect.height(), 5 * oneLine + 4 * spacing + 2 * gapY, 1e-6);
+    // An empty text shrinks to its gaps.
+    EXPECT_NEAR(grown[2].text.rect.height(), 2 * gapY, 1e-6);
+    EXPECT_GT(grown[3].text.rect.height(), grown[0].text.rect.height() + oneLine);
+    // Each band is as tall as its tallest memo (at least its own height), and the next one follows.
+    for (size_t i = 0; i + 1 < fixed.size(); ++i) {
+        double band = std::max(20.0, 2 + grown[i].text.rect.height());
+        EXPECT_NEAR(fixed[i + 1].text.rect.top() - fixed[i].text.rect.top(), band, 1e-6) << i;
+    }
+}
