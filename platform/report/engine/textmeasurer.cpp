@@ -1,6 +1,7 @@
 #include "platform/report/engine/textmeasurer.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <cmath>
 
 namespace varnelo::report {
@@ -21,21 +22,33 @@ TextMeasurer::TextMeasurer() = default;
 TextMeasurer::~TextMeasurer() = default;
 
 QString TextMeasurer::mappedFamily(const QString& family) {
-    QString f = family.trimmed();
-    if (f.compare(u"Arial", Qt::CaseInsensitive) == 0 || f.compare(u"Helvetica", Qt::CaseInsensitive) == 0 ||
-        f.compare(u"MS Sans Serif", Qt::CaseInsensitive) == 0 ||
-        f.compare(u"Tahoma", Qt::CaseInsensitive) == 0 || f.compare(u"Verdana", Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Liberation Sans");
+    // The same faces the renderer paints with (FontMapper), so measured and painted widths agree.
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial mt"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("times new roman ps mt"), QStringLiteral("Liberation Serif")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+    };
+    const QString key = family.trimmed().toLower();
+    if (auto it = map.constFind(key); it != map.constEnd()) {
+        return *it;
     }
-    if (f.compare(u"Times New Roman", Qt::CaseInsensitive) == 0 ||
-        f.compare(u"Times", Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Liberation Serif");
+    for (const QString& suffix : {QStringLiteral(" bold"), QStringLiteral(" italic"), QStringLiteral(" cyr"),
+                                  QStringLiteral(" baltic"), QStringLiteral(" ce")}) {
+        if (key.endsWith(suffix)) {
+            if (auto base = map.constFind(key.left(key.size() - suffix.size())); base != map.constEnd()) {
+                return *base;
+            }
+        }
     }
-    if (f.compare(u"Courier New", Qt::CaseInsensitive) == 0 ||
-        f.compare(u"Courier", Qt::CaseInsensitive) == 0) {
-        return QStringLiteral("Liberation Mono");
-    }
-    return f;
+    return family.trimmed().isEmpty() ? QStringLiteral("Liberation Sans") : family.trimmed();
 }
 
 QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
@@ -50,6 +63,8 @@ QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setKerning(false);
     auto m = std::make_unique<QFontMetricsF>(font);
     QFontMetricsF& ref = *m;
     m_cache.emplace(key, std::move(m));
