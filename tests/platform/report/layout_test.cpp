@@ -20,6 +20,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace varnelo::report;
 using BK = ReportBand::BandKind;
@@ -432,6 +433,16 @@ TEST(Layout, SampleGroupsSummaryOverCountryPacket) {
     ASSERT_EQ(stripes.size(), 18u);
     EXPECT_EQ(stripes[0].text.fill, QColor(0xF0, 0xF0, 0xF0)); // Highlight.Color 15790320
     EXPECT_FALSE(stripes[1].text.fill.isValid());
+    // The column titles (a header reprinted on new pages) stand above the rows of every page.
+    auto titles = texts(r, QStringLiteral("Memo5"));
+    std::set<int> rowPages, titlePages;
+    for (const Found& f : texts(r, QStringLiteral("Memo1"))) {
+        rowPages.insert(f.page);
+    }
+    for (const Found& f : titles) {
+        titlePages.insert(f.page);
+    }
+    EXPECT_EQ(rowPages, titlePages);
     // Group headers make the outline.
     ASSERT_EQ(r.outline.size(), perContinent.size());
     EXPECT_EQ(r.outline[0].title, perContinent.begin()->first);
@@ -593,7 +604,8 @@ TEST(Layout, StretchingAndShrinkingMemos) {
     grow->setAttribute(QStringLiteral("CanShrink"), QStringLiteral("True"));
     b.memo(data, QStringLiteral("Fixed"), 200, 0, 50, 16, QStringLiteral("x"));
     auto ds = std::make_unique<ListDataSource>(QStringList{"t"});
-    for (const char* t : {"um", "a\nb\nc\nd\ne", "", "palavras bastante longas que não cabem numa linha só desta caixa"}) {
+    for (const char* t :
+         {"um", "a\nb\nc\nd\ne", "", "palavras bastante longas que não cabem numa linha só desta caixa"}) {
         ds->appendRow({ReportValue::text(QString::fromUtf8(t))});
     }
     b.report->attachDataSet(QStringLiteral("DS"), std::move(ds));
@@ -614,5 +626,27 @@ TEST(Layout, StretchingAndShrinkingMemos) {
     for (size_t i = 0; i + 1 < fixed.size(); ++i) {
         double band = std::max(20.0, 2 + grown[i].text.rect.height());
         EXPECT_NEAR(fixed[i + 1].text.rect.top() - fixed[i].text.rect.top(), band, 1e-6) << i;
+    }
+}
+
+TEST(Layout, HeadersReprintedOnNewPages) {
+    app();
+    std::vector<std::pair<QString, ReportValue>> rows;
+    for (int i = 0; i < 100; ++i) {
+        rows.push_back({QStringLiteral("A"), ReportValue::integer(1)});
+    }
+    for (bool reprint : {false, true}) {
+        SCOPED_TRACE(reprint);
+        Builder b = groupReport(rows);
+        b.report->requireBand(u"GroupHeader1").setReprintOnNewPage(reprint);
+        PreparedReport r = ReportEngine(*b.report).prepare();
+        ASSERT_GE(r.pageCount(), 2);
+        auto headers = texts(r, QStringLiteral("GroupTitle"));
+        ASSERT_EQ(int(headers.size()), reprint ? r.pageCount() : 1);
+        for (const Found& h : headers) {
+            EXPECT_NEAR(h.text.rect.top(), kMargin, 1e-9); // at the top of each page's body
+        }
+        // The group's sum is not disturbed by the reprinted header.
+        EXPECT_EQ(texts(r, QStringLiteral("GroupTotal")).at(0).text.text, u"100|100|100");
     }
 }
