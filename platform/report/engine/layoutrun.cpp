@@ -1019,7 +1019,14 @@ double LayoutRun::renderBand(Band& b, std::vector<PreparedItem>& items) {
             t.frame = preparedFrame(o->frame);
             t.name = o->name;
             if (o->autoWidth) {
-                rect.setWidth(m_measurer.textWidth(t.text, o->font) + 2 * o->gapX);
+                // The width fits the text; a right or centred memo keeps its right edge or centre.
+                double w = m_measurer.textWidth(t.text, o->font) + 2 * o->gapX;
+                if (o->hAlign == MemoView::HAlign::Right) {
+                    rect.setLeft(rect.right() - w);
+                } else if (o->hAlign == MemoView::HAlign::Center) {
+                    rect.moveLeft(rect.center().x() - w / 2);
+                }
+                rect.setWidth(w);
             }
             bool grows = o->stretch != MemoView::StretchMode::DontStretch;
             if ((grows && b.stretched) || o->canShrink) {

@@ -650,3 +650,30 @@ TEST(Layout, HeadersReprintedOnNewPages) {
         EXPECT_EQ(texts(r, QStringLiteral("GroupTotal")).at(0).text.text, u"100|100|100");
     }
 }
+
+TEST(Layout, AutoWidthKeepsTheAlignedEdge) {
+    app();
+    Builder b;
+    ReportBand* title = b.band(BK::ReportTitle, QStringLiteral("ReportTitle1"), 40);
+    const double bandWidth = b.page->printableWidth();
+    MemoView* left = b.memo(title, QStringLiteral("L"), 10, 0, 200, 20, QStringLiteral("Título"));
+    MemoView* centre = b.memo(title, QStringLiteral("C"), 0, 0, bandWidth, 20, QStringLiteral("Título"));
+    MemoView* right =
+        b.memo(title, QStringLiteral("R"), bandWidth - 300, 20, 300, 20, QStringLiteral("Título"));
+    for (MemoView* m : {left, centre, right}) {
+        m->setAutoWidth(true);
+    }
+    centre->setHAlign(MemoView::HAlign::Center);
+    right->setHAlign(MemoView::HAlign::Right);
+    PreparedReport r = ReportEngine(*b.report).prepare();
+    QRectF l = texts(r, QStringLiteral("L")).at(0).text.rect;
+    QRectF c = texts(r, QStringLiteral("C")).at(0).text.rect;
+    QRectF rr = texts(r, QStringLiteral("R")).at(0).text.rect;
+    EXPECT_LT(l.width(), 200);
+    EXPECT_GT(l.width(), 4); // the text and its gaps
+    EXPECT_NEAR(c.width(), l.width(), 1e-9);
+    EXPECT_NEAR(rr.width(), l.width(), 1e-9);
+    EXPECT_NEAR(l.left(), kMargin + 10, 1e-9);
+    EXPECT_NEAR(c.center().x(), kMargin + bandWidth / 2, 1e-9);
+    EXPECT_NEAR(rr.right(), kMargin + bandWidth, 1e-9);
+}
