@@ -9,6 +9,7 @@ packages=(
   libcurl4-openssl-dev curl zlib1g-dev libpugixml-dev libzint-dev zint libxlsxwriter-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-aiosmtpd xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils zbar-tools python3-openpyxl
+  cups-daemon cups-client
 )
 
 missing=()

@@ -17,6 +17,17 @@ QString px(double v) {
     return QString::number(v, 'f', 2) + QStringLiteral("px");
 }
 
+// Family names come from templates; only characters that font names use go into the style sheet,
+// so a crafted name cannot add declarations (a remote background, say) to the page.
+QString cssFamily(const QString& family) {
+    QString clean;
+    for (const QChar c : family) {
+        if (c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            clean += c;
+    }
+    return clean.trimmed();
+}
+
 QString cssColor(const QColor& c) {
     return c.isValid() && c.alpha() > 0 ? c.name() : QStringLiteral("transparent");
 }
@@ -59,7 +70,7 @@ void writeText(QXmlStreamWriter& xml, const PreparedText& t) {
     QString css = QStringLiteral("position:absolute;box-sizing:border-box;") + boxCss(t.rect);
     css += QStringLiteral("padding:%1 %2;").arg(px(t.gapY), px(t.gapX));
     css += QStringLiteral("font-family:'%1','%2';font-size:%3pt;")
-               .arg(t.font.family, FontMapper::family(t.font.family))
+               .arg(cssFamily(t.font.family), cssFamily(FontMapper::family(t.font.family)))
                .arg(t.font.pointSize);
     if (t.font.bold)
         css += QStringLiteral("font-weight:bold;");

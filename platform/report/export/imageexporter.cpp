@@ -14,9 +14,10 @@ QString ImageExporter::pagePath(const QString& path, int index) {
         return path;
     const QFileInfo info(path);
     const QString stem = info.completeSuffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    const QString name = info.suffix().isEmpty()
-                             ? QStringLiteral("%1_%2").arg(stem).arg(index + 1)
-                             : QStringLiteral("%1_%2.%3").arg(stem).arg(index + 1).arg(info.suffix());
+    const QString name =
+        info.suffix().isEmpty()
+            ? QStringLiteral("%1_%2").arg(stem, QString::number(index + 1))
+            : QStringLiteral("%1_%2.%3").arg(stem, QString::number(index + 1), info.suffix());
     return info.dir().filePath(name);
 }
 
@@ -24,9 +25,9 @@ QStringList ImageExporter::write(const PreparedReport& report, const QString& pa
                                  const ExportOptions& options) const {
     const auto [first, last] = pageRange(report, options);
     if (options.dpi < 10 || options.dpi > 1200)
-        throw ExportError(
-            QStringLiteral("%1: resolution %2 dpi is out of range (10 to 1200)").arg(path).arg(options.dpi),
-            QStringLiteral("export"));
+        throw ExportError(QStringLiteral("%1: resolution %2 dpi is out of range (10 to 1200)")
+                              .arg(path, QString::number(options.dpi)),
+                          QStringLiteral("export"));
     QStringList written;
     for (int i = first; i <= last; ++i) {
         const QString file = pagePath(path, i - first);

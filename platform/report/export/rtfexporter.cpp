@@ -17,7 +17,9 @@ QByteArray twips(double units) {
 
 class Tables {
 public:
-    int font(const QString& family) {
+    int font(const QString& rawFamily) {
+        // A semicolon ends a font table entry.
+        const QString family = QString(rawFamily).remove(QLatin1Char(';'));
         int index = int(m_fonts.indexOf(family));
         if (index < 0) {
             index = int(m_fonts.size());

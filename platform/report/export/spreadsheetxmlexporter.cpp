@@ -15,14 +15,15 @@ namespace {
 const QString Ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
 
 QString styleKey(const PreparedText& t, int decimals) {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-        .arg(t.font.family)
-        .arg(t.font.pointSize)
-        .arg(int(t.font.bold) | int(t.font.italic) << 1 | int(t.font.underline) << 2)
-        .arg(int(t.hAlign))
-        .arg(int(t.vAlign))
-        .arg(decimals)
-        .arg(t.color.isValid() ? t.color.name() : QString());
+    return QStringList{
+        t.font.family,
+        QString::number(t.font.pointSize),
+        QString::number(int(t.font.bold) | int(t.font.italic) << 1 | int(t.font.underline) << 2),
+        QString::number(int(t.hAlign)),
+        QString::number(int(t.vAlign)),
+        QString::number(decimals),
+        t.color.isValid() ? t.color.name() : QString()}
+        .join(QLatin1Char('|'));
 }
 
 } // namespace

@@ -21,16 +21,17 @@ constexpr double PixelsPerCharacter = 7.0;
 
 lxw_format* formatFor(lxw_workbook* book, QHash<QString, lxw_format*>& cache, const PreparedText& text,
                       int decimals, bool multiLine) {
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-            .arg(text.font.family)
-            .arg(text.font.pointSize)
-            .arg(int(text.font.bold) | int(text.font.italic) << 1 | int(text.font.underline) << 2)
-            .arg(int(text.hAlign))
-            .arg(int(text.vAlign))
-            .arg(decimals)
-            .arg(multiLine)
-            .arg(text.color.rgb());
+    // Joined rather than substituted, so a family name holding "%2" cannot shift the other fields.
+    const QString key = QStringList{text.font.family,
+                                    QString::number(text.font.pointSize),
+                                    QString::number(int(text.font.bold) | int(text.font.italic) << 1 |
+                                                    int(text.font.underline) << 2),
+                                    QString::number(int(text.hAlign)),
+                                    QString::number(int(text.vAlign)),
+                                    QString::number(decimals),
+                                    QString::number(multiLine),
+                                    QString::number(text.color.rgb())}
+                            .join(QLatin1Char('|'));
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     lxw_format* f = workbook_add_format(book);

@@ -154,8 +154,9 @@ public:
     Reader(const QByteArray& data, QString name) : m_data(data), m_name(std::move(name)) {}
 
     [[noreturn]] void fail(const QString& what) const {
-        throw PreparedReportError(QStringLiteral("%1: %2 (at byte %3)").arg(label(), what).arg(m_pos),
-                                  QStringLiteral("load prepared report"));
+        throw PreparedReportError(
+            QStringLiteral("%1: %2 (at byte %3)").arg(label(), what, QString::number(m_pos)),
+            QStringLiteral("load prepared report"));
     }
     QString label() const {
         return m_name.isEmpty() ? QStringLiteral("prepared report")
@@ -384,10 +385,8 @@ QByteArray encode(const PreparedReport& report) {
             entry.level > MaxOutlineLevel)
             throw PreparedReportError(
                 QStringLiteral("outline entry \"%1\" points outside the report (page %2 of %3, level %4)")
-                    .arg(entry.title)
-                    .arg(entry.page + 1)
-                    .arg(report.pageCount())
-                    .arg(entry.level),
+                    .arg(entry.title, QString::number(entry.page + 1), QString::number(report.pageCount()),
+                         QString::number(entry.level)),
                 QStringLiteral("save prepared report"));
         w.string(entry.title);
         w.u32(quint32(entry.level));
@@ -465,17 +464,31 @@ void PreparedReportFile::write(const PreparedReport& report, QIODevice& device, 
 }
 
 PreparedReport PreparedReportFile::read(QIODevice& device, const QString& name) {
-    if (!device.isSequential() && device.size() - device.pos() > MaxFileBytes)
-        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
-                                      .arg(name)
-                                      .arg(MaxFileBytes),
-                                  QStringLiteral("load prepared report"));
-    const QByteArray data = device.read(MaxFileBytes + 1);
-    if (data.size() > MaxFileBytes)
-        throw PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
-                                      .arg(name)
-                                      .arg(MaxFileBytes),
-                                  QStringLiteral("load prepared report"));
+    const auto tooLarge = [&name] {
+        return PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
+                                       .arg(name, QString::number(MaxFileBytes)),
+                                   QStringLiteral("load prepared report"));
+    };
+    QByteArray data;
+    if (!device.isSequential()) {
+        const qint64 size = device.size() - device.pos();
+        if (size > MaxFileBytes)
+            throw tooLarge();
+        data = device.read(size);
+    } else {
+        // read(n) reserves n bytes up front, so a stream is taken in pieces up to the limit.
+        constexpr qint64 Piece = 1 << 20;
+        for (;;) {
+            if (device.atEnd() && !device.waitForReadyRead(30000))
+                break;
+            const QByteArray piece = device.read(Piece);
+            if (piece.isEmpty())
+                break;
+            data += piece;
+            if (data.size() > MaxFileBytes)
+                throw tooLarge();
+        }
+    }
     return decode(data, name);
 }
 

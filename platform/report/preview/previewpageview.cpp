@@ -19,9 +19,11 @@ void PreviewPageView::setReport(const PreparedReport* report) {
     m_report = report;
     m_cache.clear();
     m_highlightPage = -1;
-    m_lastPage = -1;
     relayout(false);
+    m_navigating = true;
     verticalScrollBar()->setValue(0);
+    m_navigating = false;
+    setCurrent(0);
     viewport()->update();
 }
 
@@ -80,8 +82,11 @@ void PreviewPageView::relayout(bool keepPage) {
     verticalScrollBar()->setRange(0, qMax(0, m_contentHeight - viewport()->height()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setRange(0, qMax(0, m_contentWidth - viewport()->width()));
-    if (keepPage && keep < int(m_pageTops.size()))
+    if (keepPage && keep < int(m_pageTops.size())) {
+        m_navigating = true;
         verticalScrollBar()->setValue(m_pageTops[size_t(keep)] - Gap);
+        m_navigating = false;
+    }
     if (m_zoom != before)
         emit zoomChanged(zoomPercent());
     viewport()->update();
@@ -98,7 +103,7 @@ QRect PreviewPageView::pageRect(int page) const {
                  int(std::ceil(size.height())));
 }
 
-int PreviewPageView::currentPage() const {
+int PreviewPageView::pageAtProbe() const {
     if (m_pageTops.empty())
         return 0;
     const int probe = verticalScrollBar()->value() + viewport()->height() / 3;
@@ -106,18 +111,23 @@ int PreviewPageView::currentPage() const {
     return qMax(0, int(it - m_pageTops.begin()) - 1);
 }
 
+void PreviewPageView::setCurrent(int page) {
+    if (page != m_current) {
+        m_current = page;
+        emit currentPageChanged(page);
+    }
+}
+
 void PreviewPageView::goToPage(int page, double y) {
     if (m_pageTops.empty())
         return;
     page = qBound(0, page, int(m_pageTops.size()) - 1);
+    // A place inside the page shows a quarter down the view; a page alone shows from its top.
     const int offset = y > 0 ? int(y * unitsToPixels()) - viewport()->height() / 4 : -Gap;
+    m_navigating = true;
     verticalScrollBar()->setValue(m_pageTops[size_t(page)] + qMax(-Gap, offset));
-    if (currentPage() != page && y <= 0)
-        verticalScrollBar()->setValue(m_pageTops[size_t(page)] - Gap);
-    if (m_lastPage != currentPage()) {
-        m_lastPage = currentPage();
-        emit currentPageChanged(m_lastPage);
-    }
+    m_navigating = false;
+    setCurrent(page);
 }
 
 void PreviewPageView::setHighlight(int page, const QRectF& rect) {
@@ -128,11 +138,8 @@ void PreviewPageView::setHighlight(int page, const QRectF& rect) {
 
 void PreviewPageView::scrollContentsBy(int, int) {
     viewport()->update();
-    const int page = currentPage();
-    if (page != m_lastPage) {
-        m_lastPage = page;
-        emit currentPageChanged(page);
-    }
+    if (!m_navigating)
+        setCurrent(pageAtProbe());
 }
 
 void PreviewPageView::resizeEvent(QResizeEvent* event) {

@@ -32,7 +32,8 @@ public:
     double zoomPercent() const { return m_zoom * 100.0; }
 
     int pageCount() const;
-    int currentPage() const;                         // 0-based; the page at the upper third of the view
+    // 0-based: the page last gone to, or after scrolling by hand the page at the upper third of the view.
+    int currentPage() const { return m_current; }
     void goToPage(int page, double y = 0);           // y in 1/96 inch from the page's top
     void setHighlight(int page, const QRectF& rect); // rect in 1/96 inch; page -1 clears it
 
@@ -53,6 +54,8 @@ private:
     void relayout(bool keepPage);
     QImage pageImage(int page, QSize size);
     double unitsToPixels() const;
+    int pageAtProbe() const;
+    void setCurrent(int page);
 
     const PreparedReport* m_report = nullptr;
     ZoomMode m_mode = ZoomMode::PageWidth;
@@ -63,7 +66,8 @@ private:
     std::map<int, QImage> m_cache;
     int m_highlightPage = -1;
     QRectF m_highlight;
-    int m_lastPage = -1;
+    int m_current = 0;
+    bool m_navigating = false; // scrolling on behalf of goToPage, not by hand
 
     static constexpr int Gap = 12;
     static constexpr size_t CacheLimit = 12;

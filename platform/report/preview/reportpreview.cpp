@@ -73,7 +73,12 @@ ReportPreview::ReportPreview(QWidget* parent)
     updateNavigation();
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview() {
+    // Children die after this object stops being a ReportPreview; the page box, losing its focus
+    // then, would still call back into it.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 void ReportPreview::setReport(PreparedReport report) {
     m_report = std::move(report);

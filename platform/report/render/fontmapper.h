@@ -17,8 +17,8 @@ public:
 
     // Font engines round pixel sizes to whole pixels, which at report sizes (10 pt = 13.33 units)
     // shrinks every width by several per cent. Texts are therefore laid out Magnification times
-    // larger, where 1/64 pt steps are whole pixels, and painted through a matching scale-down.
-    static constexpr int Magnification = 48;
+    // larger, where sizes in eighths of a point are whole pixels, and painted through a matching scale-down.
+    static constexpr int Magnification = 6;
 
     // The font at Magnification pixels per unit, whatever the paint device.
     static QFont font(const PreparedFont& font);

@@ -148,6 +148,21 @@ TEST(HtmlExport, WellFormedWithTheTextsInPlace) {
     EXPECT_TRUE(styles[2].contains(QStringLiteral("text-align:right"))) << styles[2].toStdString();
 }
 
+TEST(HtmlExport, FontNamesCannotAddStyles) {
+    guiApp();
+    PreparedReport report;
+    PreparedPage page;
+    PreparedText hostile = text(10, 10, 100, 20, QStringLiteral("x"));
+    hostile.font.family = QStringLiteral("Arial';background:url(http://example.invalid/x.png);'");
+    page.items.push_back(hostile);
+    report.pages = {page};
+    QTemporaryDir dir;
+    const QByteArray html = readAll(exportTo(QStringLiteral("html"), dir, report));
+    EXPECT_FALSE(html.contains("url(")) << html.toStdString();
+    EXPECT_TRUE(html.contains("font-family:'Arialbackgroundurlhttpexampleinvalidxpng'"))
+        << html.toStdString();
+}
+
 TEST(XlsxExport, SpreadsheetReaderFindsTheCells) {
     guiApp();
     QTemporaryDir dir;
@@ -308,6 +323,15 @@ TEST(PdfExport, ReaderSeesPagesTitleAndText) {
         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("Cliente: João & Filhos <Ltda>")))
         << text.out.toStdString();
+}
+
+TEST(ImageExport, PageFileNamesKeepTheGivenName) {
+    // Names holding placeholders of their own are taken as written.
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/lista%2%1.tiff"), 0),
+              QStringLiteral("/out/lista%2%1.tiff"));
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/lista%2%1.tiff"), 2),
+              QStringLiteral("/out/lista%2%1_3.tiff"));
+    EXPECT_EQ(ImageExporter::pagePath(QStringLiteral("/out/pagina"), 1), QStringLiteral("/out/pagina_2"));
 }
 
 TEST(ImageExport, EachPageInItsOwnFile) {

@@ -60,6 +60,19 @@ TEST(PreparedReportFile, SavesAndLoadsEveryPrimitive) {
     EXPECT_EQ(loaded.info.created, report.info.created);
 }
 
+TEST(PreparedReportFile, LoadsFromAStream) {
+    guiApp();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stream.vrp"));
+    PreparedReportFile::save(sampleReport(), path);
+    QProcess cat;
+    cat.start(QStringLiteral("cat"), {path});
+    ASSERT_TRUE(cat.waitForStarted());
+    cat.closeWriteChannel();
+    EXPECT_TRUE(PreparedReportFile::read(cat, QStringLiteral("stdin")) == sampleReport());
+    cat.waitForFinished();
+}
+
 TEST(PreparedReportFile, EveryTruncationIsAClearError) {
     guiApp();
     const QByteArray data = encoded(sampleReport());
@@ -68,6 +81,23 @@ TEST(PreparedReportFile, EveryTruncationIsAClearError) {
         ASSERT_FALSE(error.empty()) << "a file cut at " << size << " bytes loaded";
         EXPECT_NE(error.find("test.vrp"), std::string::npos) << error;
     }
+}
+
+TEST(PreparedReportFile, CorruptedBytesLoadOrFailCleanly) {
+    guiApp();
+    const QByteArray data = encoded(sampleReport());
+    int refused = 0;
+    for (qsizetype at = 0; at < data.size(); ++at) {
+        for (const char value : {'\x00', '\x7f', '\xff'}) {
+            if (data[at] == value)
+                continue;
+            QByteArray bad = data;
+            bad[at] = value;
+            // Any other exception, a crash or a hang fails the test; a changed text may still load.
+            refused += loadError(bad).empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(PreparedReportFile, ForgedContentIsRefused) {
@@ -126,10 +156,18 @@ TEST(PreparedReportFile, ForgedContentIsRefused) {
 TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
     PreparedReport report;
     report.pages.emplace_back();
-    report.outline = {{QStringLiteral("Grupo"), 0, 1, 0}};
+    report.outline = {{QStringLiteral("Grupo %2 %3"), 0, 1, 0}};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(PreparedReportFile::write(report, buffer), PreparedReportError);
+    try {
+        PreparedReportFile::write(report, buffer);
+        FAIL() << "saved an outline entry beyond the last page";
+    } catch (const PreparedReportError& e) {
+        // The title is quoted as it is, whatever placeholders it looks like.
+        EXPECT_TRUE(
+            e.message().contains(QStringLiteral("\"Grupo %2 %3\" points outside the report (page 2 of 1")))
+            << e.what();
+    }
 }
 
 TEST(PreparedReportFile, PictureThatIsNotAnImageIsRefused) {

@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace varnelo::report;
 using namespace varnelo::report::test;
@@ -166,6 +167,67 @@ TEST(PdfRendering, TextLandsWhereThePrimitivesSay) {
         << info.out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+84[12](\\.\\d+)? x 595"))))
         << info.out.toStdString();
+}
+
+TEST(PdfRendering, JustifiedAndCentredVertically) {
+    guiApp();
+    PreparedReport report;
+    PreparedPage page;
+    PreparedText justified =
+        text(100, 100, 200, 60, QStringLiteral("aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk lll"),
+             PreparedText::HAlign::Justify);
+    page.items.push_back(justified);
+    PreparedText middle = text(100, 300, 200, 100, QStringLiteral("MEIO"));
+    middle.vAlign = PreparedText::VAlign::Center;
+    page.items.push_back(middle);
+    report.pages = {page};
+    QTemporaryDir dir;
+    const auto words = pdfWords(exportPdf(report, dir, QStringLiteral("justified.pdf")), 1);
+    // Every full line ends at the box's right edge less the gap; the last line does not.
+    std::map<int, double> lineRight;
+    double lastTop = 0;
+    for (const Word& w : words) {
+        if (w.text == QStringLiteral("MEIO"))
+            continue;
+        const int line = qRound(w.box.top());
+        lineRight[line] = qMax(lineRight[line], w.box.right());
+        lastTop = qMax(lastTop, w.box.top());
+    }
+    ASSERT_GE(lineRight.size(), 2u);
+    for (const auto& [top, right] : lineRight) {
+        if (top != qRound(lastTop))
+            EXPECT_NEAR(right, (300 - 2) * PointsPerUnit, 1.0) << "line at " << top;
+        else
+            EXPECT_LT(right, (300 - 2) * PointsPerUnit - 5);
+    }
+    // One line of 10 pt Liberation Sans (1.117 em) centred in the box.
+    const double lineHeight = 1.117 * 10 * 96 / 72;
+    if (const Word* w = findWord(words, QStringLiteral("MEIO"))) {
+        EXPECT_NEAR(w->box.top(), (300 + (100 - lineHeight) / 2) * PointsPerUnit, 1.0);
+    }
+}
+
+TEST(Raster, FramesFillsAndShapesWhereTheNumbersSay) {
+    guiApp();
+    PreparedPage page;
+    PreparedText boxed = text(100, 100, 200, 100, QString());
+    boxed.fill = QColor(0, 0, 255);
+    boxed.frame.left = PreparedPen{4, Qt::red};
+    boxed.frame.bottom = PreparedPen{4, Qt::green};
+    page.items.push_back(boxed);
+    page.items.push_back(PreparedShape{
+        PreparedShape::Kind::Ellipse, {400, 100, 200, 100}, {0, Qt::black}, QColor(Qt::black), 0});
+    page.items.push_back(PreparedLine{{100, 300}, {600, 300}, {6, Qt::black}});
+    const QImage image = PageRenderer::toImage(page, 96);
+    const auto at = [&](double x, double y) { return image.pixelColor(qRound(x), qRound(y)); };
+    EXPECT_EQ(at(200, 150), QColor(0, 0, 255)); // fill
+    EXPECT_EQ(at(100, 150), QColor(Qt::red));   // left side, centred on the edge
+    EXPECT_EQ(at(200, 200), QColor(Qt::green)); // bottom side
+    EXPECT_EQ(at(299, 150), QColor(0, 0, 255)); // no right side
+    EXPECT_EQ(at(500, 150), QColor(Qt::black)); // inside the ellipse
+    EXPECT_EQ(at(405, 105), QColor(Qt::white)); // the box's corner is outside it
+    EXPECT_EQ(at(350, 300), QColor(Qt::black)); // the line
+    EXPECT_EQ(at(350, 305), QColor(Qt::white)); // three units either side
 }
 
 TEST(PdfRendering, RotatedTextStaysInItsBox) {

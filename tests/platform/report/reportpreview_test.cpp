@@ -116,6 +116,7 @@ TEST(ReportPreview, NavigatesPages) {
 TEST(ReportPreview, ZoomModes) {
     Fixture f(pages(3));
     auto* view = child<PreviewPageView>(f.preview, "PageView");
+    view->setMinimumHeight(650);
     QComboBox* zoom = child<QComboBox>(f.preview, "CbZoom");
     auto choose = [&](const QString& text) {
         zoom->setCurrentIndex(zoom->findText(text));
@@ -129,11 +130,20 @@ TEST(ReportPreview, ZoomModes) {
     EXPECT_GT(view->pageRect(0).height(), view->viewport()->height() - 30);
     choose(QStringLiteral("Largura da página"));
     EXPECT_NEAR(view->pageRect(0).width(), view->viewport()->width() - 24, 2);
+    // Small enough for every page to be in sight at once: the last page is still the one gone to.
+
     zoom->lineEdit()->clear();
     QTest::keyClicks(zoom->lineEdit(), "150");
     QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(view->zoomPercent(), 150);
     EXPECT_NEAR(view->pageRect(0).width(), 1.5 * 210 / 25.4 * 96, 2);
+    // Small enough for every page to be in sight at once: the last page is still the one gone to.
+    zoom->lineEdit()->clear();
+    QTest::keyClicks(zoom->lineEdit(), "25");
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    f.click("BtLast");
+    EXPECT_EQ(f.shownPage(), 3);
+    EXPECT_FALSE(child<QToolButton>(f.preview, "BtNext")->isEnabled());
 }
 
 TEST(ReportPreview, FindsTextPageAfterPage) {
