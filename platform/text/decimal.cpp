@@ -493,6 +493,14 @@ bool Decimal::toScaled(int scale, qint64& out, Rounding rounding) const {
 }
 
 double Decimal::toDouble() const {
+    // Both operands exact as doubles: one correctly rounded division gives the nearest double.
+    static constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (m_high == 0 && m_low <= (quint64(1) << 53) && m_scale <= 22) {
+        const double magnitude = double(m_low) / kExactPowers[m_scale];
+        return m_negative ? -magnitude : magnitude;
+    }
     const QByteArray text = toString().toLatin1();
     double value = 0;
     std::from_chars(text.constData(), text.constData() + text.size(), value);

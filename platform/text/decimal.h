@@ -80,7 +80,8 @@ public:
     Decimal& operator*=(const Decimal& other) { return *this = *this * other; }
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
-    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    // Weak: 1,5 and 1,50 are equivalent but not the same text.
+    friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
         return compare(a, b) <=> 0;
     }
     // Negative, zero or positive as a is below, equal to or above b.

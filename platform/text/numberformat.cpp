@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace varnelo::text {
 
@@ -90,25 +91,6 @@ void roundAway(Digits& dec, int decimals) {
     if (keep >= dec.count)
         return;
     const bool up = keep >= 0 && dec.d[keep] >= '5';
-    cutAndRound(dec, decimals, up);
-}
-
-// Half to even: an exact half goes to the even digit.
-void roundEven(Digits& dec, int decimals) {
-    const int keep = dec.point + decimals;
-    if (keep >= dec.count)
-        return;
-    bool up = false;
-    if (keep >= 0) {
-        const char first = dec.d[keep];
-        if (first > '5') {
-            up = true;
-        } else if (first == '5') {
-            const bool exactHalf = keep + 1 == dec.count; // no trailing zeros are stored
-            const int previous = keep > 0 ? dec.d[keep - 1] - '0' : 0;
-            up = !exactHalf || (previous % 2 == 1);
-        }
-    }
     cutAndRound(dec, decimals, up);
 }
 
@@ -443,21 +425,11 @@ double roundHalfEven(double value, int decimals) {
     if (!std::isfinite(value))
         return value;
     decimals = std::clamp(decimals, 0, 15);
-    const bool negative = std::signbit(value);
-    Digits dec = toDigits(std::fabs(value));
-    if (dec.count - dec.point <= decimals)
-        return value; // already has no more decimals than asked for
-    roundEven(dec, decimals);
-    if (dec.count == 0)
-        return negative ? -0.0 : 0.0;
-    char buf[64];
-    std::memcpy(buf, dec.d, dec.count);
-    int len = dec.count;
-    buf[len++] = 'e';
-    const auto res = std::to_chars(buf + len, buf + sizeof buf, dec.point - dec.count);
-    double result = 0;
-    std::from_chars(buf, res.ptr, result);
-    return negative ? -result : result;
+    const std::optional<Decimal> rounded = Decimal::tryFromDouble(value, decimals, Rounding::HalfEven);
+    if (!rounded)
+        return value; // too large to carry that many decimals
+    const double result = rounded->toDouble();
+    return result == 0 ? std::copysign(0.0, value) : result;
 }
 
 double parseFloat(QStringView text, const RegionalSettings& settings) {

@@ -1,7 +1,8 @@
 #pragma once
 // The data-gathering side of the text reports: the order print query, the exchange query and the
 // three route-report queries, run through TInfoIBQuery and read into the plain rows the layouts
-// take. Every value the user or the caller chose travels as a bound parameter.
+// take. Every value the user or the caller chose travels as a bound parameter or is applied to the
+// rows read; none becomes SQL text.
 //
 // Ownership: database and transaction are borrowed; each function restarts the transaction
 // before its query, as the print dialog does. Errors: database errors propagate unchanged.

@@ -350,7 +350,7 @@ TEST(DecimalSweep, AgreesWithARationalReference) {
         const Wide wa = Wide(ua) * pow10Wide(s - sa), wb = Wide(ub) * pow10Wide(s - sb);
         EXPECT_EQ((a + b).toString(), wideText(wa + wb, s));
         EXPECT_EQ((a - b).toString(), wideText(wa - wb, s));
-        EXPECT_EQ(Decimal::compare(a, b) <=> 0, wa <=> wb);
+        EXPECT_EQ(a <=> b, wa <=> wb);
 
         // the exact product (up to 36 digits, so the high word is used) and its rounding
         const Wide product = Wide(ua) * Wide(ub);

@@ -177,6 +177,7 @@ TEST(RoundHalfEvenEdges, NonFiniteValuesComeBack) {
     EXPECT_TRUE(std::isnan(roundHalfEven(kNaN)));
     EXPECT_EQ(roundHalfEven(kInf), kInf);
     EXPECT_EQ(roundHalfEven(-kInf), -kInf);
+    EXPECT_TRUE(std::signbit(roundHalfEven(-0.004))); // a negative value rounded to zero keeps its sign
 }
 
 struct ParseCase {
@@ -231,3 +232,4 @@ TEST(ParseInteger, ReadsWholeNumbers) {
 }
 
 } // namespace
+
