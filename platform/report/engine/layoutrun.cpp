@@ -258,6 +258,8 @@ LayoutRun::Band* LayoutRun::makeBand(const ReportBand& b, PageDef& def) {
     band.printOnFirst = b.printOnFirstPage();
     band.printOnLast = b.printOnLastPage();
     band.printChildIfInvisible = b.printChildIfInvisible();
+    band.printIfDetailEmpty = b.flag(u"PrintIfDetailEmpty", false);
+    band.hideIfSingle = b.hideIfSingleDataRecord();
     band.level = b.dataLevel();
     band.virtualRows = std::clamp(b.rowCount(), 0, 1000000);
     if (!band.name.isEmpty()) {
@@ -711,6 +713,7 @@ void LayoutRun::compileObjects(PageDef& def) {
                 o->clipped = m.clipped();
                 o->canShrink = m.canShrink();
                 o->htmlTags = m.flag(u"AllowHTMLTags", false);
+                o->suppressRepeated = m.suppressRepeated();
                 o->rotation = clampSize(m.rotation());
                 o->gapX = std::clamp(m.gapX(), 0.0, 1000.0);
                 o->gapY = std::clamp(m.gapY(), 0.0, 1000.0);
@@ -988,6 +991,15 @@ double LayoutRun::renderBand(Band& b, std::vector<PreparedItem>& items) {
             t.text = evaluateText(*o);
             if (o->htmlTags) {
                 t.text = stripHtmlTags(t.text);
+            }
+            if (o->suppressRepeated) {
+                // The same value as the row before on this page prints once.
+                bool repeated = o->lastTextPage == pageNumber() && o->lastText == t.text;
+                o->lastText = t.text;
+                o->lastTextPage = pageNumber();
+                if (repeated) {
+                    t.text.clear();
+                }
             }
             t.font = preparedFont(o->font);
             t.color = o->font.color;
@@ -1368,7 +1380,7 @@ void LayoutRun::endKeep(long long seq) {
 void LayoutRun::printGroupFooters(Band& data, size_t from) {
     for (size_t i = data.groups.size(); i-- > from;) {
         Band* g = data.groups[i];
-        if (g->groupFooter) {
+        if (g->groupFooter && !(g->groupFooter->hideIfSingle && g->groupRows == 1)) {
             printBand(*g->groupFooter);
         }
         // Leave the group: its header no longer reprints, its keep block ends.
@@ -1382,15 +1394,22 @@ void LayoutRun::printGroupFooters(Band& data, size_t from) {
     }
 }
 
-void LayoutRun::runData(Band& band) {
+std::vector<int> LayoutRun::rowsOf(Band& band) {
     std::vector<int> rows;
     if (band.source) {
         int n = band.source->data->rowCount();
         int saved = band.source->current;
         for (int r = 0; r < n; ++r) {
-            if (rowPasses(band, r)) {
-                rows.push_back(r);
+            if (!rowPasses(band, r)) {
+                continue;
             }
+            // A master row whose details are all empty prints only when the band says so.
+            if (!band.details.empty() && !band.printIfDetailEmpty &&
+                std::none_of(band.details.begin(), band.details.end(),
+                             [&](Band* d) { return hasRows(*d); })) {
+                continue;
+            }
+            rows.push_back(r);
         }
         band.source->current = saved;
     } else {
@@ -1398,6 +1417,15 @@ void LayoutRun::runData(Band& band) {
             rows.push_back(r);
         }
     }
+    return rows;
+}
+
+bool LayoutRun::hasRows(Band& band) {
+    return !rowsOf(band).empty();
+}
+
+void LayoutRun::runData(Band& band) {
+    std::vector<int> rows = rowsOf(band);
     if (rows.empty()) {
         return;
     }
@@ -1450,6 +1478,7 @@ void LayoutRun::runData(Band& band) {
             }
             resetAggregates(grp->resetAggregates);
             band.lineInRun = 0;
+            grp->groupRows = 0;
             printBand(*grp);
             m_active.push_back({grp, seq});
         }
@@ -1458,6 +1487,9 @@ void LayoutRun::runData(Band& band) {
         }
         ++band.lineInRun;
         ++band.lineTotal;
+        for (Band* g : band.groups) {
+            ++g->groupRows;
+        }
         long long rowKeep = 0;
         if (band.keepTogether && !band.details.empty()) {
             startKeep();

@@ -100,6 +100,9 @@ private:
         QImage image;
         bool stretched = true, keepAspect = true, center = false;
         std::optional<TextTemplate> fileLink;
+        bool suppressRepeated = false;
+        QString lastText; // for suppressRepeated
+        int lastTextPage = -1;
         QHash<QString, QImage> fileCache;
         // shape
         ShapeView::Shape shape = ShapeView::Shape::Rectangle;
@@ -115,6 +118,7 @@ private:
         Band* child = nullptr;
         bool stretched = false, startNewPage = false, keepTogether = false, reprint = false;
         bool printOnFirst = true, printOnLast = true, printChildIfInvisible = false;
+        bool printIfDetailEmpty = false, hideIfSingle = false;
         // data bands
         int level = 0;
         Source* source = nullptr;
@@ -134,6 +138,7 @@ private:
         Band* groupFooter = nullptr;
         Band* groupData = nullptr;
         ReportValue groupValue;
+        long long groupRows = 0;
         std::optional<Expression> outline;
         int groupDepth = 0;
         // aggregates reset where this band's scope starts, and those counting this band's rows
@@ -202,6 +207,8 @@ private:
     void printBand(Band& b, bool allowBreak = true, int row = -1);
     double renderBand(Band& b, std::vector<PreparedItem>& items);
     void runData(Band& band);
+    std::vector<int> rowsOf(Band& band);
+    bool hasRows(Band& band);
     void printGroupFooters(Band& data, size_t from);
     void accumulate(Band& data, bool visible);
     void resetAggregates(const std::vector<int>& ids);

@@ -372,20 +372,30 @@ TEST(Layout, MasterAndDetailRows) {
     d->appendRow({ReportValue::integer(1), ReportValue::text(QStringLiteral("z")), ReportValue::integer(2)});
     b.report->attachDataSet(QStringLiteral("M"), std::move(m));
     b.report->attachDataSet(QStringLiteral("D"), std::move(d));
-    ReportEngine engine(*b.report);
-    engine.linkDetail({QStringLiteral("D"), {"master"}, QStringLiteral("M"), {"id"}});
-    PreparedReport r = engine.prepare();
-    std::vector<QString> seq;
-    std::vector<double> tops;
-    for (const Found& f : texts(r)) {
-        seq.push_back(f.text.text);
-        tops.push_back(f.text.rect.top() - kMargin);
-    }
-    EXPECT_EQ(seq, (std::vector<QString>{"Ana", "y de Ana", "z de Ana", "3", "Bia", "x de Bia", "5", "Cai"}));
-    const std::vector<double> expectedTops{0, 20, 35, 50, 65, 85, 100, 115};
-    ASSERT_EQ(tops.size(), expectedTops.size());
-    for (size_t i = 0; i < tops.size(); ++i) {
-        EXPECT_NEAR(tops[i], expectedTops[i], 1e-9);
+    // A master row without detail rows prints only when its band asks for it.
+    for (bool printEmpty : {false, true}) {
+        SCOPED_TRACE(printEmpty);
+        master->setFlag(QStringLiteral("PrintIfDetailEmpty"), printEmpty);
+        ReportEngine engine(*b.report);
+        engine.linkDetail({QStringLiteral("D"), {"master"}, QStringLiteral("M"), {"id"}});
+        PreparedReport r = engine.prepare();
+        std::vector<QString> seq;
+        std::vector<double> tops;
+        for (const Found& f : texts(r)) {
+            seq.push_back(f.text.text);
+            tops.push_back(f.text.rect.top() - kMargin);
+        }
+        std::vector<QString> expected{"Ana", "y de Ana", "z de Ana", "3", "Bia", "x de Bia", "5"};
+        std::vector<double> expectedTops{0, 20, 35, 50, 65, 85, 100};
+        if (printEmpty) {
+            expected.push_back("Cai");
+            expectedTops.push_back(115);
+        }
+        EXPECT_EQ(seq, expected);
+        ASSERT_EQ(tops.size(), expectedTops.size());
+        for (size_t i = 0; i < tops.size(); ++i) {
+            EXPECT_NEAR(tops[i], expectedTops[i], 1e-9);
+        }
     }
 }
 
@@ -570,8 +580,10 @@ TEST(Layout, SampleMasterDetailOverRowsInMemory) {
     EXPECT_EQ(names[1].page, 1);
     const double header = 34.01577, customer = 86.97248, child = 11.33859;
     EXPECT_NEAR(names[1].text.rect.top(), kMargin + header, 1e-9);
+    // Order 12 has no detail rows: it is left out, as the band does not ask for empty ones.
     auto ids = texts(r, QStringLiteral("OrdersORDERID"));
-    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[1].text.text, u"11");
     EXPECT_EQ(ids[0].text.text, u"10");
     // The order band follows the customer and its child band.
     EXPECT_NEAR(ids[0].text.rect.top(), kMargin + header + customer + child + 22.67718, 1e-9);
@@ -676,4 +688,25 @@ TEST(Layout, AutoWidthKeepsTheAlignedEdge) {
     EXPECT_NEAR(l.left(), kMargin + 10, 1e-9);
     EXPECT_NEAR(c.center().x(), kMargin + bandWidth / 2, 1e-9);
     EXPECT_NEAR(rr.right(), kMargin + bandWidth, 1e-9);
+}
+
+TEST(Layout, SingleRowGroupsAndRepeatedValues) {
+    app();
+    Builder b = groupReport({{"A", ReportValue::integer(1)},
+                             {"A", ReportValue::integer(1)},
+                             {"B", ReportValue::integer(2)},
+                             {"C", ReportValue::integer(3)},
+                             {"C", ReportValue::integer(4)}});
+    b.report->requireBand(u"GroupFooter1").setFlag(QStringLiteral("HideIfSingleDataRecord"), true);
+    b.report->requireMemo(u"Row").setFlag(QStringLiteral("SuppressRepeated"), true);
+    PreparedReport r = ReportEngine(*b.report).prepare();
+    std::vector<QString> totals, values;
+    for (const Found& f : texts(r, QStringLiteral("GroupTotal"))) {
+        totals.push_back(f.text.text);
+    }
+    for (const Found& f : texts(r, QStringLiteral("Row"))) {
+        values.push_back(f.text.text);
+    }
+    EXPECT_EQ(totals, (std::vector<QString>{"2|2|2", "7|2|2"})); // group B has one row: no footer
+    EXPECT_EQ(values, (std::vector<QString>{"1", "", "2", "3", "4"}));
 }
