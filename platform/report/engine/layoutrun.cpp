@@ -260,6 +260,7 @@ LayoutRun::Band* LayoutRun::makeBand(const ReportBand& b, PageDef& def) {
     band.printChildIfInvisible = b.printChildIfInvisible();
     band.printIfDetailEmpty = b.flag(u"PrintIfDetailEmpty", false);
     band.hideIfSingle = b.hideIfSingleDataRecord();
+    band.resetPageNumbers = b.flag(u"ResetPageNumbers", false);
     band.level = b.dataLevel();
     band.virtualRows = std::clamp(b.rowCount(), 0, 1000000);
     if (!band.name.isEmpty()) {
@@ -848,9 +849,13 @@ ReportValue LayoutRun::variable(const ExpressionNode& node) {
         return ReportValue::dateTime(QDateTime(QDate(1899, 12, 30), m_settings.now.time()),
                                      ReportValue::DateTimePart::Time);
     case VarPage:
+        return ReportValue::integer(pageNumber() - m_runStart);
     case VarPageHash:
         return ReportValue::integer(pageNumber());
-    case VarTotalPages:
+    case VarTotalPages: {
+        size_t index = size_t(std::max(0, pageNumber() - 1));
+        return ReportValue::integer(index < m_settings.runTotals.size() ? m_settings.runTotals[index] : 0);
+    }
     case VarTotalPagesHash:
         return ReportValue::integer(m_settings.totalPages);
     case VarLine:
@@ -1181,6 +1186,7 @@ void LayoutRun::beginPage(PageDef& def) {
     page.marginsMm = QMarginsF(def.leftMm, def.topMm, def.rightMm, def.bottomMm);
     m_out.pages.push_back(std::move(page));
     m_sheet = &m_out.pages.back();
+    m_pageRunStart.push_back(m_runStart);
     m_y = 0;
     resetAggregates(def.pageAggregates);
     bool firstOfDef = m_firstSheetOfPage;
@@ -1471,6 +1477,11 @@ void LayoutRun::runData(Band& band) {
             if (grp->startNewPage && m_y > m_bodyTop + 0.001) {
                 newPage();
             }
+            if (grp->resetPageNumbers) {
+                // Numbering restarts on the page where this group begins.
+                m_runStart = int(m_out.pages.size()) - 1;
+                m_pageRunStart.back() = m_runStart;
+            }
             long long seq = ++m_seq;
             if (grp->keepTogether) {
                 startKeep();
@@ -1556,6 +1567,21 @@ PreparedReport LayoutRun::run() {
     m_out.info.subject = r.attribute(u"ReportOptions.Description.Text");
     m_out.info.created = m_settings.now;
     return std::move(m_out);
+}
+
+std::vector<int> LayoutRun::runTotals() const {
+    std::vector<int> totals(m_pageRunStart.size());
+    for (size_t i = 0; i < m_pageRunStart.size();) {
+        size_t j = i;
+        while (j < m_pageRunStart.size() && m_pageRunStart[j] == m_pageRunStart[i]) {
+            ++j;
+        }
+        for (size_t k = i; k < j; ++k) {
+            totals[k] = int(j - i);
+        }
+        i = j;
+    }
+    return totals;
 }
 
 void LayoutRun::setBandHeight(QStringView band, double height) {

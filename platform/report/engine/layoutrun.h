@@ -37,6 +37,9 @@ public:
         int maxPages = 100000;
         int pass = 1;
         int totalPages = 0; // known from the first pass, 0 when unknown
+        // Per page, the pages of its numbering run (a group that restarts page numbers begins
+        // a new run); known from the first pass, empty when unknown.
+        std::vector<int> runTotals;
     };
 
     explicit LayoutRun(const Settings& settings);
@@ -44,6 +47,8 @@ public:
 
     PreparedReport run();
     bool usesTotalPages() const { return m_usesTotalPages; }
+    // Per page of the last run, the pages of its numbering run.
+    std::vector<int> runTotals() const;
 
     ReportValue field(const ExpressionNode& node) override;
     ReportValue variable(const ExpressionNode& node) override;
@@ -118,7 +123,7 @@ private:
         Band* child = nullptr;
         bool stretched = false, startNewPage = false, keepTogether = false, reprint = false;
         bool printOnFirst = true, printOnLast = true, printChildIfInvisible = false;
-        bool printIfDetailEmpty = false, hideIfSingle = false;
+        bool printIfDetailEmpty = false, hideIfSingle = false, resetPageNumbers = false;
         // data bands
         int level = 0;
         Source* source = nullptr;
@@ -247,6 +252,8 @@ private:
     std::vector<Active> m_active;
     long long m_seq = 0;
     bool m_inPageBand = false;
+    int m_runStart = 0;              // page index where the current numbering run began
+    std::vector<int> m_pageRunStart; // per page, the start of its run
 };
 
 } // namespace varnelo::report

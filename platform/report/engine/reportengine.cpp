@@ -23,6 +23,7 @@ PreparedReport ReportEngine::prepare() {
     if (first.usesTotalPages()) {
         s.pass = 2;
         s.totalPages = out.pageCount();
+        s.runTotals = first.runTotals();
         LayoutRun second(s);
         out = second.run();
         m_passes = 2;

@@ -7,7 +7,8 @@
 // bands and the group footers; the report summary after the data; the page footer at the bottom
 // of every page. A band that does not fit starts a new page (page footer, page header, column
 // header and the headers marked for reprinting). Groups may start a new page or be kept together
-// on one page. Aggregates count the rows of their band in the scope of the band they sit in
+// on one page, and restart the page numbers ([Page], [TotalPages]; [Page#] and [TotalPages#]
+// count every page). Aggregates count the rows of their band in the scope of the band they sit in
 // (group, data run, page, report). When an expression uses TotalPages the layout runs twice.
 //
 // A before-print hook runs before each band is printed (twice per band when the layout runs

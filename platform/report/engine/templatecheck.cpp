@@ -123,9 +123,6 @@ QStringList TemplateCheck::findings(const Report& report) {
             if (!b.childName().isEmpty() && !report.findBand(b.childName())) {
                 out << QStringLiteral("%1: banda filha '%2' não existe").arg(label(*c), b.childName());
             }
-            if (b.flag(u"ResetPageNumbers", false)) {
-                out << QStringLiteral("%1: reinício da numeração de páginas não é feito").arg(label(*c));
-            }
             if (b.integer(u"Columns", 0) > 1) {
                 out << QStringLiteral("%1: colunas de banda são impressas numa coluna").arg(label(*c));
             }

@@ -710,3 +710,36 @@ TEST(Layout, SingleRowGroupsAndRepeatedValues) {
     EXPECT_EQ(totals, (std::vector<QString>{"2|2|2", "7|2|2"})); // group B has one row: no footer
     EXPECT_EQ(values, (std::vector<QString>{"1", "", "2", "3", "4"}));
 }
+
+TEST(Layout, GroupsRestartPageNumbers) {
+    app();
+    std::vector<std::pair<QString, ReportValue>> rows;
+    for (int i = 0; i < 90; ++i) {
+        rows.push_back({i < 70 ? QStringLiteral("A") : QStringLiteral("B"), ReportValue::integer(1)});
+    }
+    Builder b = groupReport(rows);
+    ReportBand& group = b.report->requireBand(u"GroupHeader1");
+    group.setStartNewPage(true);
+    group.setFlag(QStringLiteral("ResetPageNumbers"), true);
+    ReportBand* footer = b.band(BK::PageFooter, QStringLiteral("PageFooter1"), 20);
+    b.memo(footer, QStringLiteral("Numbers"), 0, 0, 300, 18,
+           QStringLiteral("[Page]/[TotalPages] [Page#]/[TotalPages#]"));
+    ReportEngine engine(*b.report);
+    PreparedReport r = engine.prepare();
+    EXPECT_EQ(engine.passes(), 2);
+    auto headers = texts(r, QStringLiteral("GroupTitle"));
+    ASSERT_EQ(headers.size(), 2u);
+    const int pagesOfA = headers[1].page; // B starts on a page of its own
+    const int total = r.pageCount();
+    ASSERT_GE(pagesOfA, 2);
+    ASSERT_GT(total, pagesOfA);
+    auto numbers = texts(r, QStringLiteral("Numbers"));
+    ASSERT_EQ(int(numbers.size()), total);
+    for (int p = 0; p < total; ++p) {
+        bool inA = p < pagesOfA;
+        int logical = inA ? p + 1 : p - pagesOfA + 1;
+        int run = inA ? pagesOfA : total - pagesOfA;
+        EXPECT_EQ(numbers[size_t(p)].text.text,
+                  QStringLiteral("%1/%2 %3/%4").arg(logical).arg(run).arg(p + 1).arg(total));
+    }
+}
