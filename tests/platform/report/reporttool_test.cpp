@@ -117,6 +117,11 @@ TEST(ReportTool, Refusals) {
          {samplePath(kGroups), "-e", "pdf", "-o", out},
          1,
          "conjunto de dados 'Country' não encontrado"},
+        {"unknown queue",
+         {samplePath(kGroups), "-d", "Country=" + samplePath("country.cds"), "--print", "NoSuchQueue"},
+         1,
+         "NoSuchQueue"},
+        {"bad copies", {samplePath(kGroups), "--print", "Padrão", "--copies", "0"}, 2, "--copies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
