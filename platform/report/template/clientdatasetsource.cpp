@@ -36,8 +36,13 @@ ReportValue ClientDataSetSource::value(int row, int column) const {
     switch (type) {
     case ftBoolean:
         return ReportValue::boolean(v.toBool());
-    case ftFloat:
     case ftCurrency:
+        // Money kept as a double: its shortest digits are the amount that was typed.
+        if (auto d = decimalFromDouble(v.toDouble())) {
+            return ReportValue::decimal(*d);
+        }
+        return ReportValue::floating(v.toDouble());
+    case ftFloat:
         return ReportValue::floating(v.toDouble());
     case ftDate:
         return ReportValue::dateTime(QDateTime(v.toDate(), QTime(0, 0)), ReportValue::DateTimePart::Date);

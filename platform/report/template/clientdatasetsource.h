@@ -1,6 +1,7 @@
 #pragma once
 // ClientDataSetSource: a TClientDataSet as report rows, in its current order (index and filter
-// applied). Exact decimals stay exact, dates and times keep their kind. The dataset is not owned
+// applied). Exact decimals stay exact, money fields (currency) become exact decimals of their
+// shortest digits, dates and times keep their kind. The dataset is not owned
 // and must outlive the layout; its cursor is not moved.
 
 #include "platform/report/template/reportdatasource.h"

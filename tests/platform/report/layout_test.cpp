@@ -743,3 +743,34 @@ TEST(Layout, GroupsRestartPageNumbers) {
                   QStringLiteral("%1/%2 %3/%4").arg(logical).arg(run).arg(p + 1).arg(total));
     }
 }
+
+TEST(Layout, MoneyOfAPacketSumsExactly) {
+    app();
+    varnelo::dataset::TClientDataSet orders;
+    orders.loadFromFile(samplePath("orders.cds"));
+    ClientDataSetSource source(orders);
+    const int items = source.fieldIndex(QStringLiteral("ItemsTotal"));
+    ASSERT_GE(items, 0);
+    EXPECT_EQ(source.value(0, items).kind(), ReportValue::Kind::Decimal);
+    EXPECT_EQ(source.value(0, source.fieldIndex(QStringLiteral("TaxRate"))).kind(), ReportValue::Kind::Float);
+
+    Builder b;
+    b.band(BK::MasterData, QStringLiteral("MasterData1"), 0, QStringLiteral("Orders"));
+    ReportBand* sum = b.band(BK::ReportSummary, QStringLiteral("ReportSummary1"), 20);
+    MemoView* total =
+        b.memo(sum, QStringLiteral("Total"), 0, 0, 300, 20, QStringLiteral("[SUM(<Orders.\"ItemsTotal\">)]"));
+    total->setDisplayFormat(MemoView::FormatKind::Numeric, QStringLiteral("%2.2n"));
+    b.report->attachDataSet(QStringLiteral("Orders"), orders);
+    PreparedReport r = ReportEngine(*b.report).prepare();
+
+    varnelo::text::Decimal expected;
+    for (orders.first(); !orders.eof(); orders.next()) {
+        if (!orders.fieldByName(QStringLiteral("ItemsTotal"))->isNull()) {
+            expected += varnelo::text::Decimal::fromDouble(
+                orders.fieldByName(QStringLiteral("ItemsTotal"))->asFloat());
+        }
+    }
+    auto found = texts(r, QStringLiteral("Total"));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].text.text, varnelo::text::formatFloat(u"#,##0.00", expected));
+}
