@@ -1,6 +1,9 @@
 #include "platform/report/engine/textmeasurer.h"
 
+#include "platform/report/template/reporterror.h"
+
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <cmath>
 
@@ -52,6 +55,10 @@ QString TextMeasurer::mappedFamily(const QString& family) {
 }
 
 QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Fonts need the GUI layer; without it Qt would fault instead of measuring.
+        throw ReportError(QStringLiteral("Não é possível medir textos do relatório sem uma QGuiApplication"));
+    }
     QString key = cacheKey(f);
     auto it = m_cache.find(key);
     if (it != m_cache.end()) {

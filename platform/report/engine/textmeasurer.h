@@ -2,7 +2,8 @@
 // TextMeasurer: the size a memo's text takes in report units (1/96 inch) — its wrapped lines and
 // their height, or its widest line — measured on the installed faces that stand in for the
 // Windows families templates name (Arial, Times New Roman, Courier New: the metric-compatible
-// Liberation faces). Needs a QGuiApplication. Caches font metrics; one thread at a time.
+// Liberation faces). Needs a QGuiApplication (without one, measuring throws ReportError).
+// Caches font metrics; one thread at a time.
 
 #include "platform/report/template/reportfont.h"
 
