@@ -425,7 +425,8 @@ ReportFont ReportComponent::font(const ReportFont& base, QStringView prefix) con
     double h = 0;
     if (tryNumber(QString(p + QStringLiteral("Height")), h) && h != 0) {
         // Negative pixels at 96 per inch; positive would be the cell height, taken the same way.
-        f.pointSize = std::clamp(std::fabs(h) * 72.0 / 96.0, 1.0, 500.0);
+        // Fractional heights of newer files (-13,3333330154419) mean whole thousandths of a point.
+        f.pointSize = std::clamp(std::round(std::fabs(h) * 72.0 / 96.0 * 1000) / 1000, 1.0, 500.0);
     } else if (tryNumber(QString(p + QStringLiteral("Size")), h) && h > 0) {
         f.pointSize = std::clamp(h, 1.0, 500.0);
     }
@@ -445,8 +446,7 @@ ReportFont ReportComponent::font(const ReportFont& base, QStringView prefix) con
 
 void ReportComponent::setFont(const ReportFont& f) {
     setAttribute(QStringLiteral("Font.Color"), QString::number(colorToTemplate(f.color)));
-    setAttribute(QStringLiteral("Font.Height"),
-                 formatTemplateNumber(-std::round(f.pointSize * 96.0 / 72.0 * 1000) / 1000));
+    setAttribute(QStringLiteral("Font.Height"), formatTemplateNumber(-f.pointSize * 96.0 / 72.0));
     setAttribute(QStringLiteral("Font.Name"), f.family);
     setInteger(QStringLiteral("Font.Style"),
                (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0));

@@ -236,6 +236,13 @@ TEST(ReportModel, BuildInCodeFindChangeAndOrientation) {
     EXPECT_EQ(r->requireMemo(u"Memo1").text(), u"Outro");
     EXPECT_FALSE(r->requireMemo(u"Memo1").visible());
     EXPECT_DOUBLE_EQ(r->requireBand(u"PageHeader1").height(), 55.5);
+    // Fonts set in code read back as set, bold and 8 points as the order list asks.
+    ReportFont f = r->requireMemo(u"Memo1").font();
+    f.pointSize = 8;
+    f.bold = true;
+    r->requireMemo(u"Memo1").setFont(f);
+    EXPECT_EQ(r->requireMemo(u"Memo1").font(), f);
+    EXPECT_FALSE(r->requireMemo(u"Memo1").parentFont());
     EXPECT_THROW(r->setText(u"Nada", QString()), ReportError);
     EXPECT_THROW(r->setBandHeight(u"Memo1", 1), ReportError);
 
@@ -254,6 +261,7 @@ TEST(ReportModel, BuildInCodeFindChangeAndOrientation) {
     auto again = readText(Fr3Writer::write(*r));
     EXPECT_TRUE(r->sameTree(*again));
     EXPECT_EQ(again->requireMemo(u"Memo1").text(), u"Outro");
+    EXPECT_EQ(again->requireMemo(u"Memo1").font(), f);
 }
 
 TEST(Fr3Reader, BadInputGivesAClearError) {
