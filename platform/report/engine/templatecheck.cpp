@@ -47,6 +47,9 @@ QStringList TemplateCheck::findings(const Report& report) {
                    "Script do relatório: não é executado (%1 linhas); as regras dele cabem ao programa")
                    .arg(script.count(u'\n') + 1);
     }
+    if (const ReportComponent* styles = report.childByClass(u"Styles"); styles && styles->childCount() > 0) {
+        out << QStringLiteral("Estilos do modelo: não aplicados; valem as propriedades de cada objeto");
+    }
     for (const QString& d : report.duplicateNames()) {
         out << QStringLiteral("Nome '%1' usado por mais de um objeto").arg(d);
     }
@@ -125,6 +128,13 @@ QStringList TemplateCheck::findings(const Report& report) {
             }
             if (b.integer(u"Columns", 0) > 1) {
                 out << QStringLiteral("%1: colunas de banda são impressas numa coluna").arg(label(*c));
+            }
+            for (const char* flag :
+                 {"AllowSplit", "KeepHeader", "KeepFooter", "FooterAfterEach", "KeepChild"}) {
+                if (b.flag(QString::fromLatin1(flag), false)) {
+                    out << QStringLiteral("%1: %2 não é feito (a banda vai inteira para a página seguinte)")
+                               .arg(label(*c), QLatin1String(flag));
+                }
             }
             break;
         }
