@@ -457,6 +457,14 @@ PreparedReport decode(const QByteArray& data, const QString& name) {
 
 void PreparedReportFile::write(const PreparedReport& report, QIODevice& device, const QString& name) {
     const QByteArray data = encode(report);
+    // What is saved must load again: a value the loader refuses (a position that is not a number,
+    // a page without area) stops the save instead of leaving a file that cannot be opened.
+    try {
+        decode(data, name);
+    } catch (const PreparedReportError& e) {
+        throw PreparedReportError(QStringLiteral("cannot be saved: %1").arg(e.message()),
+                                  QStringLiteral("save prepared report"));
+    }
     if (device.write(data) != data.size())
         throw PreparedReportError(
             QStringLiteral("prepared report %1: cannot write: %2").arg(name, device.errorString()),

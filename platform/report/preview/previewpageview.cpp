@@ -181,7 +181,18 @@ void PreviewPageView::paintEvent(QPaintEvent* event) {
         if (r.top() > viewport()->height())
             break;
         painter.fillRect(r.translated(3, 3), QColor(0, 0, 0, 60));
-        painter.drawImage(r.topLeft(), pageImage(i, r.size()));
+        if (qint64(r.width()) * r.height() <= MaxCachedPixels) {
+            painter.drawImage(r.topLeft(), pageImage(i, r.size()));
+        } else {
+            // Zoomed far in, a whole page would take hundreds of megabytes: paint the part in sight.
+            painter.save();
+            painter.setClipRect(r.intersected(viewport()->rect()));
+            painter.fillRect(r, Qt::white);
+            painter.translate(r.topLeft());
+            painter.scale(unitsToPixels(), unitsToPixels());
+            PageRenderer::paint(painter, m_report->pages[size_t(i)]);
+            painter.restore();
+        }
         if (i == m_highlightPage) {
             const double s = unitsToPixels();
             const QRectF mark(r.left() + m_highlight.left() * s, r.top() + m_highlight.top() * s,

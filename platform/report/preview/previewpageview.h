@@ -71,6 +71,7 @@ private:
 
     static constexpr int Gap = 12;
     static constexpr size_t CacheLimit = 12;
+    static constexpr qint64 MaxCachedPixels = 4'000'000; // an A4 page at about 200 %
 };
 
 } // namespace varnelo::report

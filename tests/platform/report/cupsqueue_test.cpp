@@ -6,11 +6,14 @@
 #include "platform/report/render/reportprinter.h"
 #include "reporttestsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <csignal>
 #include <unistd.h>
@@ -19,6 +22,28 @@ using namespace varnelo::report;
 using namespace varnelo::report::test;
 
 namespace {
+
+// The printer dialog is a widget; guiApp() then hands this one out too.
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "report-cups-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+// Answers the printer dialog once it is up: accepted or cancelled.
+void answerPrintDialog(bool accept) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, accept] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            accept ? dialog->accept() : dialog->reject();
+        }
+    });
+    timer->start(50);
+}
 
 const QString Queue = QStringLiteral("VarneloTest");
 
@@ -73,7 +98,7 @@ protected:
             0);
         // Read by the CUPS library on its first use, which comes after this.
         qputenv("CUPS_SERVER", m_socket.toLocal8Bit());
-        guiApp();
+        application();
     }
 
     void TearDown() override {
@@ -159,4 +184,16 @@ TEST_F(CupsQueue, NamedQueueWithoutTheDialog) {
 
     options.printerName = QStringLiteral("NoSuchQueue");
     EXPECT_THROW(ReportPrintJob::print(sampleReport(), options, false), PrintError);
+}
+
+TEST_F(CupsQueue, PrinterDialogPrintsOrCancels) {
+    PrintOptions options;
+    options.copies = 3;
+    answerPrintDialog(false);
+    EXPECT_FALSE(ReportPrintJob::print(sampleReport(), options, true));
+    answerPrintDialog(true);
+    EXPECT_TRUE(ReportPrintJob::print(sampleReport(), options, true));
+    // The dialog starts on the default queue with the copies asked for.
+    EXPECT_EQ(intAttribute(spooled(1, "c"), "copies"), 3);
+    EXPECT_TRUE(pdfText(spooled(1, "d"), m_dir).contains(QStringLiteral("Segunda página")));
 }

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cmath>
+#include <functional>
 
 using namespace varnelo::report;
 using namespace varnelo::report::test;
@@ -167,6 +169,30 @@ TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
         EXPECT_TRUE(
             e.message().contains(QStringLiteral("\"Grupo %2 %3\" points outside the report (page 2 of 1")))
             << e.what();
+    }
+}
+
+TEST(PreparedReportFile, WhatWouldNotLoadIsNotSaved) {
+    guiApp();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.vrp"));
+    PreparedReportFile::save(sampleReport(), path);
+    const struct {
+        const char* name;
+        std::function<void(PreparedReport&)> spoil;
+    } cases[] = {
+        {"position not a number",
+         [](PreparedReport& r) { std::get<PreparedText>(r.pages[0].items[0]).rect.setX(std::nan("")); }},
+        {"page without area", [](PreparedReport& r) { r.pages[1].heightMm = 0; }},
+        {"negative pen",
+         [](PreparedReport& r) { std::get<PreparedLine>(r.pages[0].items[4]).pen.width = -1; }},
+    };
+    for (const auto& c : cases) {
+        PreparedReport report = sampleReport();
+        c.spoil(report);
+        EXPECT_THROW(PreparedReportFile::save(report, path), PreparedReportError) << c.name;
+        // The earlier file stays as it was.
+        EXPECT_TRUE(PreparedReportFile::load(path) == sampleReport()) << c.name;
     }
 }
 

@@ -1,19 +1,24 @@
 #include "platform/report/prepared/preparedreportfile.h"
+#include "platform/report/preview/pagesetupdialog.h"
 #include "platform/report/preview/previewpageview.h"
 #include "platform/report/preview/reportpreview.h"
 #include "reporttestsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <sys/resource.h>
 
 using namespace varnelo::report;
 using namespace varnelo::report::test;
@@ -47,6 +52,12 @@ PreparedReport pages(int count) {
             report.outline.push_back(entry);
     }
     return report;
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 template <typename T> T* child(QWidget& w, const char* name) {
@@ -277,6 +288,56 @@ TEST(ReportPreview, PageSetupRepreparesOrTurnsThePaper) {
     f.click("BtPageSetup");
     EXPECT_DOUBLE_EQ(asked.heightMm, 297);
     EXPECT_EQ(f.preview.report().pageCount(), 4);
+}
+
+TEST(ReportPreview, FarZoomPaintsWhatIsInSight) {
+    Fixture f(pages(2));
+    auto* view = child<PreviewPageView>(f.preview, "PageView");
+    QComboBox* zoom = child<QComboBox>(f.preview, "CbZoom");
+    const long peakBefore = peakKb();
+    zoom->lineEdit()->clear();
+    QTest::keyClicks(zoom->lineEdit(), "800");
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(view->zoomPercent(), 800);
+    view->viewport()->repaint();
+    // A whole A4 page at 800 % is 6350 x 8981 pixels, 228 MB; only the part in sight is painted.
+    EXPECT_LT(peakKb() - peakBefore, 100 * 1024);
+    // At eight times, "Página 1" at (42, 41) lies near the top left of the first page.
+    view->horizontalScrollBar()->setValue(8 * 30);
+    view->verticalScrollBar()->setValue(8 * 30);
+    const QImage shot = view->viewport()->grab().toImage();
+    const QRect page = view->pageRect(0);
+    int dark = 0;
+    for (int x = page.left() + 8 * 44; x < page.left() + 8 * 100 && x < shot.width(); ++x)
+        for (int y = page.top() + 8 * 42; y < page.top() + 8 * 56 && y < shot.height(); ++y)
+            dark += qGray(shot.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}
+
+TEST(PageSetupDialog, PaperOrientationAndMargins) {
+    app();
+    PageSetupDialog dialog(PageSettings{210, 297, PreparedPage::Orientation::Portrait, {5, 10, 5, 10}});
+    QStringList missing;
+    for (const char* name : {"CbPaper", "EdWidth", "EdHeight", "RbPortrait", "RbLandscape", "EdLeft", "EdTop",
+                             "EdRight", "EdBottom", "Buttons"}) {
+        if (!dialog.findChild<QWidget*>(QString::fromLatin1(name)))
+            missing << QString::fromLatin1(name);
+    }
+    ASSERT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+    auto* paper = child<QComboBox>(dialog, "CbPaper");
+    EXPECT_EQ(paper->currentText(), QStringLiteral("A4"));
+    // Turning the sheet swaps the sizes; choosing a paper keeps the orientation.
+    child<QRadioButton>(dialog, "RbLandscape")->click();
+    EXPECT_EQ(dialog.settings().widthMm, 297);
+    EXPECT_EQ(dialog.settings().heightMm, 210);
+    paper->setCurrentIndex(paper->findText(QStringLiteral("Carta")));
+    emit paper->activated(paper->currentIndex());
+    EXPECT_DOUBLE_EQ(dialog.settings().widthMm, 279.4);
+    EXPECT_EQ(dialog.settings().orientation, PreparedPage::Orientation::Landscape);
+    auto* width = child<QDoubleSpinBox>(dialog, "EdWidth");
+    width->setValue(250);
+    EXPECT_EQ(paper->currentText(), QStringLiteral("Personalizado"));
+    EXPECT_EQ(dialog.settings().marginsMm, QMarginsF(5, 10, 5, 10));
 }
 
 TEST(ReportPreview, FirstPageIsPainted) {
