@@ -1,6 +1,8 @@
 // The varnelo-report program run as a script would: check, round trip, export over a packet and
 // over JSON lines, and its refusals.
 
+#include "platform/report/prepared/preparedreportfile.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -89,6 +91,20 @@ TEST(ReportTool, RoundTripAndTextExportOverPacketAndJsonLines) {
     QString exported = QString::fromUtf8(c.readAll());
     EXPECT_TRUE(exported.contains(QStringLiteral("Brasília"))) << exported.toStdString();
     EXPECT_TRUE(exported.contains(QStringLiteral("8.511.196")));
+}
+
+TEST(ReportTool, SavesThePreparedReport) {
+    QTemporaryDir dir;
+    QString saved = dir.filePath(QStringLiteral("report.prepared"));
+    ToolRun r =
+        tool({samplePath(kGroups), QStringLiteral("-d"),
+              QStringLiteral("Country=") + samplePath("country.cds"), QStringLiteral("--prepared"), saved});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    varnelo::report::PreparedReport back = varnelo::report::PreparedReportFile::load(saved);
+    EXPECT_EQ(back.pageCount(), 3);
+    // One outline entry per group; the packet's first row is Argentina.
+    ASSERT_FALSE(back.outline.empty());
+    EXPECT_EQ(back.outline.front().title, u"South America");
 }
 
 TEST(ReportTool, Refusals) {
