@@ -1,7 +1,7 @@
 // cdsjson: prints a binary data packet (a cached table such as seg07.data, a saved gateway answer)
 // as JSON lines, and builds a packet from such lines. See README.md beside this file.
 
-#include "host/tools/packetjson.h"
+#include "platform/dataset/packetjson.h"
 #include "platform/core/error.h"
 
 #include <QByteArray>

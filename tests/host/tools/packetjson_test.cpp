@@ -1,7 +1,7 @@
 // The packet <-> JSON lines tool: dumps rebuild the same bytes, values appear typed, bad lines
 // are refused with their line number, and the program itself works on real files.
 
-#include "host/tools/packetjson.h"
+#include "platform/dataset/packetjson.h"
 #include "platform/dataset/packeterror.h"
 #include "platform/dataset/tclientdataset.h"
 

@@ -1,7 +1,7 @@
 // Any text given as JSON lines either builds a packet, which then loads and dumps to lines that
 // build the same packet, or fails with PacketError.
 
-#include "host/tools/packetjson.h"
+#include "platform/dataset/packetjson.h"
 #include "platform/dataset/packeterror.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "host/tools/packetjson.h"
+#include "platform/dataset/packetjson.h"
 
 #include "platform/dataset/packeterror.h"
 #include "platform/dataset/rowappender.h"
