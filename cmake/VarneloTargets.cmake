@@ -86,7 +86,7 @@ function(varnelo_add_library name)
 endfunction()
 
 # The layered folder of a file (as scripts/check-layers.sh counts them: platform/x, src/x,
-# src/plugin/entry, host/x, schema), or "" for any other.
+# src/plugin/entry, platform/report/x, host/x, schema), or "" for any other.
 function(varnelo_folder_of file out)
   file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${file}")
   string(REPLACE "/" ";" parts "${rel}")
@@ -94,6 +94,10 @@ function(varnelo_folder_of file out)
   set(folder "")
   if(rel MATCHES "^src/plugin/entry/")
     set(folder src/plugin/entry)
+  elseif(rel MATCHES "^platform/report/[^/]+/" AND n GREATER 3)
+    # The report engine is one library per part.
+    list(GET parts 2 part)
+    set(folder platform/report/${part})
   elseif(rel MATCHES "^(platform|src|host)/" AND n GREATER 2)
     list(GET parts 0 layer)
     list(GET parts 1 name)
