@@ -69,6 +69,10 @@ QString BancoDoBrasilLayout::nossoNumeroDigit(const Beneficiary& beneficiary, co
     return digitOf(nossoNumero(beneficiary, title));
 }
 
+bool BancoDoBrasilLayout::printsNossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const {
+    return nossoNumero(beneficiary, title).size() == 11;
+}
+
 QString BancoDoBrasilLayout::freeField(const Beneficiary& beneficiary, const Title& title) const {
     const QString number = nossoNumero(beneficiary, title);
     const QString carteira = fit(title.carteira, 2, QStringLiteral("carteira"), bankName());
