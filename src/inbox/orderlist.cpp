@@ -18,6 +18,7 @@
 #include "src/plugin/gridtools.h"
 #include "src/plugin/queryhelpers.h"
 
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace varnelo::inbox {
@@ -143,6 +144,8 @@ OrderFilters OrderList::currentFilters() const {
 
 void OrderList::RefreshCurrentTab() {
     m_form.ShowWaitPanel(QStringLiteral("Aguarde..."));
+    // A load that fails must not leave the panel over the window.
+    const auto hide = qScopeGuard([this] { m_form.HideWaitPanel(); });
     const int tab = m_form.currentPage();
     if (tab == 0) {
         LoadOrders();
@@ -151,7 +154,6 @@ void OrderList::RefreshCurrentTab() {
     } else if (auto it = m_loaders.find(tab); it != m_loaders.end() && it->second) {
         it->second();
     }
-    m_form.HideWaitPanel();
 }
 
 void OrderList::LoadOrders() {

@@ -105,13 +105,17 @@ OrderListQuery::Statement OrderListQuery::build(const OrderFilters& f) {
                       QStringLiteral("PEDIDOS_MESTRE.DATA BETWEEN %1 AND %2")
                           .arg(text::sqlDateLiteral(f.data1), text::sqlDateLiteral(f.data2))};
 
-    const QString obs = QStringLiteral("UPPER(CAST(PEDIDOS_PALM.OBS AS VARCHAR(3000)))");
+    // The mark is looked for in the whole note, where the handheld appends it (a cast to the
+    // grid's 3000 characters fails on a longer note, and its first 3000 would miss the mark); an
+    // order without a note carries no mark.
+    const QString obs = QStringLiteral("UPPER(PEDIDOS_PALM.OBS)");
     if (f.lancado != QLatin1String("TODOS"))
         where << QStringLiteral("PEDIDOS_PALM.LANCADO = ") + quoted(f.lancado);
     if (f.ie == QLatin1String("SIM"))
         where << obs + QStringLiteral(" LIKE '%PS: IMPOSTO INCLUSO%'");
     else if (f.ie == QStringLiteral("NÃO"))
-        where << obs + QStringLiteral(" NOT LIKE '%PS: IMPOSTO INCLUSO%'");
+        where << QStringLiteral("(PEDIDOS_PALM.OBS IS NULL OR ") + obs +
+                     QStringLiteral(" NOT LIKE '%PS: IMPOSTO INCLUSO%')");
     if (f.baixado != QLatin1String("TD"))
         where << QStringLiteral("PEDIDOS_MESTRE.BAIXADO = ") + quoted(f.baixado);
     if (!f.allStatuses) {

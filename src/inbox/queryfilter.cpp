@@ -1,5 +1,6 @@
 #include "src/inbox/queryfilter.h"
 
+#include "platform/core/error.h"
 #include "platform/dataset/tclientdataset.h"
 #include "platform/text/dateformat.h"
 #include "platform/text/numberformat.h"
@@ -83,8 +84,15 @@ bool QueryFilter::apply(db::TInfoIBQuery& query, const dataset::TField& field, C
     if (value1.isEmpty() || (condition == Entre && value2.isEmpty()))
         return false;
     const Saved saved = save(query);
-    QString column = field.origin();
-    column.remove(QLatin1Char('"'));
+    // Re-opening the query makes its fields anew: the label is taken while `field` is valid.
+    const QString label = field.displayLabel();
+    // The column as the statement computes it: a bare name may be ambiguous between the joined
+    // tables, and a computed column's alias is unknown to WHERE.
+    QString column = SqlText::columnExpression(saved.sql, field.fieldName());
+    if (column.isEmpty()) {
+        column = field.origin();
+        column.remove(QLatin1Char('"'));
+    }
     if (column.isEmpty())
         column = field.fieldName();
     try {
@@ -126,12 +134,21 @@ bool QueryFilter::apply(db::TInfoIBQuery& query, const dataset::TField& field, C
         m_saved.insert(&query, saved);
         return true;
     } catch (...) {
+        QString reason;
+        try {
+            throw;
+        } catch (const Error& e) {
+            reason = e.message();
+        } catch (const std::exception& e) {
+            reason = QString::fromUtf8(e.what());
+        }
         try {
             restore(query, saved);
         } catch (...) {
         }
         m_saved.remove(&query);
-        return false;
+        throw Error(QStringLiteral("Não foi possível filtrar por \"%1\"; a lista voltou sem filtro.\n%2")
+                        .arg(label, reason));
     }
 }
 

@@ -5,8 +5,11 @@
 // both survive a refresh of the query.
 //
 // Ownership: keeps plain copies of statements and parameter values, keyed by the query's address
-// (borrowed, not owned). Errors: applying never throws: a statement that fails puts the saved one
-// back and reports false, without a message; removing throws what re-opening the query throws.
+// (borrowed, not owned). The condition is written on the column's expression in the statement's
+// own column list, so a joined or computed column filters as it is shown. Errors: a filter that
+// cannot run (a value of the wrong type, a statement the server refuses) puts the saved statement
+// back and throws varnelo::Error naming the field and the reason; removing throws what re-opening
+// the query throws.
 
 #include <QHash>
 #include <QString>

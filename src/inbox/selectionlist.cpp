@@ -1,6 +1,7 @@
 #include "src/inbox/selectionlist.h"
 
 #include "platform/core/error.h"
+#include "platform/text/codepage.h"
 #include "platform/text/dateformat.h"
 #include "platform/ui/prompts.h"
 #include "platform/win/winpath.h"
@@ -43,7 +44,7 @@ void SelectionList::load(ui::Prompts& prompts)
     if (file.open(QIODevice::ReadOnly)) {
         // One entry per line, as the host's list files are written (code page 1252 text).
         for (const QByteArray& line : file.readAll().split('\n')) {
-            const QString text = QString::fromLatin1(line).remove(QLatin1Char('\r'));
+            const QString text = text::CodePage::fromWindows1252(line).remove(QLatin1Char('\r'));
             if (!text.isEmpty())
                 m_entries.append(text);
         }
@@ -59,7 +60,7 @@ void SelectionList::save() const
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2").arg(m_filePath, file.errorString()));
     for (const QString& e : m_entries)
-        file.write(e.toLatin1() + "\r\n");
+        file.write(text::CodePage::toWindows1252(e) + "\r\n");
     if (!file.commit())
         throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2").arg(m_filePath, file.errorString()));
 }
@@ -109,8 +110,9 @@ QString SelectionList::condition() const
             groups << QStringLiteral("(1 = 0)");
             continue;
         }
+        // The entry keeps the first 20 characters of CODDH: compare on as many.
         groups << QStringLiteral("(pedidos_palm.codigo_cliente = %1 and pedidos_palm.pedido = %2 and "
-                                 "pedidos_palm.coddh = %3 and pedidos_palm.data = %4)")
+                                 "substring(pedidos_palm.coddh from 1 for 20) = %3 and pedidos_palm.data = %4)")
                       .arg(QString::number(clientNo), quoted(order), quoted(coddh), text::sqlDateLiteral(date));
     }
     return QLatin1Char('(') + groups.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -2,8 +2,9 @@
 // The selection list: the orders the user marked in the order grid, one 60-character entry per
 // order ("[", CODDH in 20, client code zero-filled in 10, order number in 20, date ddmmyyyy, "]"),
 // kept in memory while the main window is open and stored in "<context>.selist" beside the host
-// program. Entries compare without regard to letter case; toggling keeps the list free of
-// duplicates.
+// program, one entry a line in code page 1252. Entries compare without regard to letter case;
+// toggling keeps the list free of duplicates. A CODDH longer than 20 characters is kept and
+// matched by its first 20.
 //
 // Errors: a file that cannot be read counts as empty; a file that cannot be written throws
 // varnelo::Error naming it (nothing in memory is lost).

@@ -2,9 +2,29 @@
 
 #include "platform/firebird/sqllexer.h"
 
+#include <QRegularExpression>
+
 namespace varnelo::inbox {
 
 using firebird::SqlLexer;
+
+namespace {
+
+// Splits the text at the commas of the outer level (outside parentheses, quotes and comments).
+QStringList splitOuter(const QString& text) {
+    QStringList parts;
+    qsizetype from = 0;
+    for (const SqlLexer::Token& token : SqlLexer::tokenize(text)) {
+        if (token.kind == SqlLexer::Kind::Symbol && token.depth == 0 && text[token.offset] == QLatin1Char(',')) {
+            parts << text.mid(from, token.offset - from).trimmed();
+            from = token.end();
+        }
+    }
+    parts << text.mid(from).trimmed();
+    return parts;
+}
+
+} // namespace
 
 qsizetype SqlText::findOuter(const QString& sql, const QString& keyword, bool last) {
     qsizetype found = -1;
@@ -22,6 +42,52 @@ qsizetype SqlText::findOuter(const QString& sql, const QString& keyword, bool la
         resume = token.offset + keyword.size();
     }
     return found;
+}
+
+QString SqlText::columnExpression(const QString& sql, const QString& name)
+{
+    const qsizetype select = findOuter(sql, QStringLiteral("SELECT "));
+    const qsizetype from = findOuter(sql, QStringLiteral("FROM "));
+    if (select < 0 || from < select)
+        return {};
+    static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+\"?([A-Za-z0-9_$]+)\"?$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& item : splitOuter(sql.mid(select + 7, from - select - 7))) {
+        if (const QRegularExpressionMatch m = alias.match(item); m.hasMatch()) {
+            if (m.captured(2).compare(name, Qt::CaseInsensitive) == 0)
+                return m.captured(1).trimmed();
+            continue;
+        }
+        QString column = item;
+        column.remove(QLatin1Char('"'));
+        if (column.section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return {};
+}
+
+QString SqlText::columnExpression(const QString& sql, const QString& name)
+{
+    const qsizetype select = findOuter(sql, QStringLiteral("SELECT "));
+    const qsizetype from = findOuter(sql, QStringLiteral("FROM "));
+    if (select < 0 || from < select)
+        return {};
+    static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+\"?([A-Za-z0-9_$]+)\"?$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& item : splitOuter(sql.mid(select + 7, from - select - 7))) {
+        if (const QRegularExpressionMatch m = alias.match(item); m.hasMatch()) {
+            if (m.captured(2).compare(name, Qt::CaseInsensitive) == 0)
+                return m.captured(1).trimmed();
+            continue;
+        }
+        QString column = item;
+        column.remove(QLatin1Char('"'));
+        if (column.section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return {};
 }
 
 } // namespace varnelo::inbox

@@ -13,6 +13,9 @@ public:
     // Position of the first (or last) occurrence of `keyword` (letter case ignored) at the outer
     // level; -1 when there is none.
     static qsizetype findOuter(const QString& sql, const QString& keyword, bool last = false);
+    // The expression of the outer column list that gives the result column `name` (by its alias,
+    // else by the column's own name after the table's); empty when the list has none.
+    static QString columnExpression(const QString& sql, const QString& name);
 };
 
 } // namespace varnelo::inbox

@@ -51,10 +51,8 @@ struct Sample {
 
 QString d(const QDate& date) { return QLatin1Char('\'') + date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('\''); }
 
-// The I.E. filter reads the whole observation, which a note of more than 3000 characters (an
-// order 16 days back) does not fit; its cases keep to the 15 days up to the reference date.
+// Thirty days take in the order whose note is longer than 3000 characters (16 days back).
 const QDate kFirstDate = kReference.addDays(-30);
-const QDate kShortNotesFrom = kReference.addDays(-15);
 
 QVariantMap paramsOf(const OrderListQuery::Statement& st) {
     QVariantMap out;
@@ -96,7 +94,6 @@ QVector<Case> cases(const Sample& s) {
         orderList("order list, default filters", windowDefaults(), 5),
         [] {
             OrderFilters f;
-            f.data1 = kShortNotesFrom;
             f.ie = QStringLiteral("SIM");
             f.allStatuses = false;
             f.statuses = QStringList{"APTO", "IMPRESSO", "CARREGADO"};
@@ -104,7 +101,6 @@ QVector<Case> cases(const Sample& s) {
         }(),
         [] {
             OrderFilters f;
-            f.data1 = kShortNotesFrom;
             f.ie = QStringLiteral("NÃO");
             return orderList("order list, not tax included", f, 1);
         }(),
@@ -496,15 +492,32 @@ TEST_F(InboxStatementsOnDemo, CancelledOrdersAreTheOnesMarkedForDeletion) {
     tr.rollback();
 }
 
-// "I.E." SIM lists the orders whose observation carries the tax-included note, "NÃO" the others:
-// the first order has it.
+// "I.E." SIM lists the orders whose observation carries the tax-included note, the one whose note
+// is longer than 3000 characters with the mark at its end included; "NÃO" all the others, those
+// without a note too. The first order has the mark.
 TEST_F(InboxStatementsOnDemo, TaxIncludedFilterReadsTheObservation) {
     Transaction tr(db);
     tr.start();
+    OrderFilters all;
+    all.data1 = kFirstDate;
+    all.data2 = kReference;
+    const OrderListQuery::Statement every = OrderListQuery::build(all);
+    const QList<QVariantMap> allRows = rowsOf(tr, every.sql, paramsOf(every));
+    int withoutNote = 0;
+    for (const QVariantMap& r : allRows)
+        withoutNote += r.value("OBS").isNull() ? 1 : 0;
+    ASSERT_GT(withoutNote, 0);
+    const auto listed = [](const QList<QVariantMap>& rows) {
+        QSet<int> out;
+        for (const QVariantMap& r : rows)
+            out << r.value("PEDIDO").toInt();
+        return out;
+    };
+    QSet<int> both;
     for (const char* ie : {"SIM", "NÃO"}) {
         SCOPED_TRACE(ie);
         OrderFilters f;
-        f.data1 = kShortNotesFrom;
+        f.data1 = kFirstDate;
         f.data2 = kReference;
         f.ie = QString::fromUtf8(ie);
         const bool sim = f.ie == QLatin1String("SIM");
@@ -514,11 +527,41 @@ TEST_F(InboxStatementsOnDemo, TaxIncludedFilterReadsTheObservation) {
         bool first = false;
         for (const QVariantMap& r : rows) {
             first = first || r.value("PEDIDO").toInt() == firstOrder;
-            EXPECT_EQ(r.value("OBS").toString().toUpper().contains("PS: IMPOSTO INCLUSO"), sim)
-                << r.value("PEDIDO").toInt();
+            if (r.value("OBS").toString().size() < 3000) { // the column holds a long note's first 3000
+                EXPECT_EQ(r.value("OBS").toString().toUpper().contains("PS: IMPOSTO INCLUSO"), sim)
+                    << r.value("PEDIDO").toInt();
+            }
         }
         EXPECT_EQ(first, sim);
+        EXPECT_EQ(listed(rows).contains(firstOrder + 16), sim); // the long note's mark is past 3000
+        both += listed(rows);
     }
+    EXPECT_EQ(both, listed(allRows));
+    tr.rollback();
+}
+
+// A selection entry keeps the first 20 characters of CODDH; the order whose CODDH has 25 is
+// still found by it.
+TEST_F(InboxStatementsOnDemo, SelectionFindsAnOrderWithALongCoddh) {
+    Transaction tr(db);
+    tr.start();
+    const int pedido = firstOrder + 18;
+    const QVariantMap order{{"XPEDIDO", pedido}};
+    const QList<QVariantMap> palm =
+        rowsOf(tr, QStringLiteral("select coddh, codigo_cliente, data from pedidos_palm where pedido = :XPEDIDO"), order);
+    ASSERT_EQ(palm.size(), 1);
+    ASSERT_GT(palm[0].value("CODDH").toString().size(), 20);
+    inbox::SelectionList selection;
+    selection.toggle(palm[0].value("CODDH").toString(), palm[0].value("CODIGO_CLIENTE").toLongLong(), pedido,
+                     palm[0].value("DATA").toDate());
+    OrderFilters f;
+    f.data1 = kFirstDate;
+    f.data2 = kReference;
+    f.selection = selection.condition();
+    const OrderListQuery::Statement st = OrderListQuery::build(f);
+    const QList<QVariantMap> rows = rowsOf(tr, st.sql, paramsOf(st));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value("PEDIDO").toInt(), pedido);
     tr.rollback();
 }
 

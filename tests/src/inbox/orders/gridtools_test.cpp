@@ -5,6 +5,7 @@
 #include "src/inbox/gridsorter.h"
 #include "src/inbox/ordergridtools.h"
 #include "src/inbox/queryfilter.h"
+#include "src/inbox/sqltext.h"
 #include "src/inbox/tformfiltro.h"
 #include "tests/support/findcontrol.h"
 
@@ -60,6 +61,18 @@ TEST(GridStatements, ReorderAndInsertCondition)
     EXPECT_EQ(QueryFilter::insertCondition("select a from t order by a", "a = :X"),
               "select a from t  WHERE (a = :X) order by a");
     EXPECT_EQ(QueryFilter::insertCondition("select a from t", "a = :X"), "select a from t WHERE (a = :X)");
+    EXPECT_EQ(varnelo::inbox::SqlText::columnExpression(
+                  "SELECT T.A, CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9)) AS O, CAST(NULL AS DATE) AS D, "
+                  "(SELECT FIRST 1 X FROM U WHERE U.A = T.A) AS S, COALESCE(T.R, 'NÃO') AS R\nFROM T WHERE 1 = 1",
+                  "o"),
+              "CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9))");
+    const QString list = "SELECT T.A, CAST(NULL AS DATE) AS D, (SELECT FIRST 1 X FROM U, V) AS S, T.B AS BB\nFROM T";
+    const struct {
+        const char* name;
+        const char* expression;
+    } columns[] = {{"A", "T.A"}, {"D", "CAST(NULL AS DATE)"}, {"S", "(SELECT FIRST 1 X FROM U, V)"}, {"BB", "T.B"}, {"B", ""}, {"X", ""}};
+    for (const auto& c : columns)
+        EXPECT_EQ(varnelo::inbox::SqlText::columnExpression(list, c.name), c.expression) << c.name;
     // Clauses of sub-selects and quoted text are not the statement's own.
     const QString sub = "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where b = 1 order by 2";
     EXPECT_EQ(QueryFilter::insertCondition(sub, "c = :X"),
@@ -181,11 +194,57 @@ TEST(GridTools, FilterToggleAndEmptyValues)
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
     EXPECT_EQ(f.orders().recordCount(), all);
 
-    // A value of the wrong type puts the statement back silently.
-    auto* field = f.orders().fieldByName("PEDIDO");
-    EXPECT_FALSE(f.tools->filters().apply(f.orders(), *field, QueryFilter::Igual, "ABC"));
+    // A filter that cannot run (a value of the wrong type) puts the statement back and says so.
+    f.prompts.clear();
+    onNextDialog([](QWidget* d) {
+        varnelo::test::findControl<QComboBox>(*d, "CCampos")->setCurrentText("Pedido");
+        QTest::keyClicks(varnelo::test::findControl<QLineEdit>(*d, "EValor1"), "abc");
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*d, "BtOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
+    EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
     EXPECT_EQ(f.orders().recordCount(), all);
-    EXPECT_TRUE(f.prompts.shown().empty());
+    ASSERT_EQ(f.prompts.informations().size(), 1);
+    EXPECT_TRUE(f.prompts.informations()[0].startsWith("Não foi possível filtrar por \"Pedido\"; a lista voltou sem filtro."))
+        << f.prompts.informations()[0].toStdString();
+}
+
+// The columns the list computes or takes from two tables filter as the grid shows them: the note
+// ("Ambiguous field name" when written bare) and the sheets ("Column unknown" by their alias).
+TEST(GridTools, FilterOnTheNoteAndTheSheets)
+{
+    ToolsFixture f;
+    f.form->show();
+    const struct {
+        const char* title;
+        const char* condition;
+        const char* value;
+        const char* field;
+        std::function<bool(const QString&)> holds;
+    } cases[] = {
+        {"OBS", "CONTENHA", "pela manh", "OBS", [](const QString& v) { return v.contains("PELA MANH"); }},
+        {"Qtd Folhas", "EXATAMENTE IGUAL", "1", "QTD_FOLHAS", [](const QString& v) { return v == "1"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        f.prompts.clear();
+        const int all = f.orders().recordCount();
+        onNextDialog([&c](QWidget* d) {
+            varnelo::test::findControl<QComboBox>(*d, "CCampos")->setCurrentText(c.title);
+            varnelo::test::findControl<QComboBox>(*d, "CCondicoes")->setCurrentText(c.condition);
+            QTest::keyClicks(varnelo::test::findControl<QLineEdit>(*d, "EValor1"), c.value);
+            QTest::mouseClick(varnelo::test::findControl<QPushButton>(*d, "BtOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
+        EXPECT_TRUE(f.prompts.shown().empty()) << f.prompts.informations().join("\n").toStdString();
+        ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
+        ASSERT_GT(f.orders().recordCount(), 0);
+        EXPECT_LT(f.orders().recordCount(), all);
+        for (f.orders().first(); !f.orders().eof(); f.orders().next())
+            EXPECT_TRUE(c.holds(f.orders().fieldByName(c.field)->asString()));
+        QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton); // off again
+        EXPECT_EQ(f.orders().recordCount(), all);
+    }
 }
 
 TEST(GridTools, ColumnChooserPersistsAcrossAReopen)

@@ -1,5 +1,6 @@
 #include "tests/src/inbox/orders/inboxfixture.h"
 
+#include "platform/core/error.h"
 #include "platform/text/numberformat.h"
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/datagrid.h"
@@ -152,6 +153,35 @@ TEST(OrderList, StatusAndSearchFilters)
     EXPECT_TRUE(f.form->PAguarde().isHidden());
     f.ui<QComboBox>("CTipos")->setCurrentText("TODOS");
     EXPECT_FALSE(f.ui<QLineEdit>("ETipo")->isEnabled());
+}
+
+// "I.E." reads the note of every order, the one longer than 3000 characters too; a load that
+// fails says why and takes the wait panel away.
+TEST(OrderList, TaxIncludedLoadsAndAFailedLoadClosesTheWaitPanel)
+{
+    InboxFixture f;
+    f.form->show();
+    const int all = f.orders().recordCount();
+    int withMark = 0;
+    for (const char* ie : {"SIM", "NÃO"}) {
+        SCOPED_TRACE(ie);
+        f.prompts.clear();
+        f.ui<QComboBox>("CIE")->setCurrentText(QString::fromUtf8(ie));
+        QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
+        EXPECT_TRUE(f.prompts.shown().empty()) << f.prompts.informations().join("\n").toStdString();
+        EXPECT_TRUE(f.form->PAguarde().isHidden());
+        EXPECT_GT(f.orders().recordCount(), 0);
+        withMark += f.orders().recordCount();
+    }
+    EXPECT_EQ(withMark, all); // no order is in neither list
+
+    f.prompts.clear();
+    f.list->setTabLoader(3, [] { throw varnelo::Error("A página não pôde ser carregada"); });
+    f.ui<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
+    ASSERT_FALSE(f.prompts.informations().isEmpty());
+    EXPECT_TRUE(f.prompts.informations().last().startsWith("A página não pôde ser carregada"));
+    EXPECT_TRUE(f.form->PAguarde().isHidden());
 }
 
 TEST(OrderList, SellerAndSupervisorChoices)

@@ -52,7 +52,7 @@ TEST(OrderListQuery, EveryFilterInItsOrder)
     const auto st = OrderListQuery::build(f);
     const QStringList expected{
         "PEDIDOS_PALM.LANCADO = 'NÃO'",
-        "UPPER(CAST(PEDIDOS_PALM.OBS AS VARCHAR(3000))) LIKE '%PS: IMPOSTO INCLUSO%'",
+        "UPPER(PEDIDOS_PALM.OBS) LIKE '%PS: IMPOSTO INCLUSO%'",
         "PEDIDOS_MESTRE.BAIXADO = 'NÃO'",
         "(PEDIDOS_PALM.STATUS = 'APTO' OR PEDIDOS_PALM.STATUS = 'CARREGADO')",
         "PEDIDOS_PALM.CODIGO_CLIENTE = :XTIPO",

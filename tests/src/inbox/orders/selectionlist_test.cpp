@@ -29,7 +29,7 @@ TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry)
     list.toggle("ABC", 1, 10, QDate(2024, 2, 29));
     EXPECT_EQ(list.count(), 1);
     EXPECT_EQ(list.condition(), "((pedidos_palm.codigo_cliente = 2 and pedidos_palm.pedido = '20' and "
-                                "pedidos_palm.coddh = 'O''X' and pedidos_palm.data = '03/01/2024'))");
+                                "substring(pedidos_palm.coddh from 1 for 20) = 'O''X' and pedidos_palm.data = '03/01/2024'))");
     list.clear();
     EXPECT_TRUE(list.condition().isEmpty());
 }
@@ -68,4 +68,32 @@ TEST(SelectionList, StartUpAsksToClearAndWritesTheFileBack)
         again.load(quiet);
         EXPECT_EQ(quiet.shown().size(), std::size_t(c.left)) << c.name; // asked again only with entries
     }
+}
+
+// The file is code page 1252 text: a line with € (0x80) and Š (0x8A) reads back as those
+// characters, and the entries the module writes keep them byte for byte.
+TEST(SelectionList, FileIsCodePage1252)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("CAIXAENTRADA.selist");
+    const QByteArray written = "[AB\x80\x8a                00000000011000001             07052013]\r\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(written);
+    }
+    varnelo::ui::ScriptedPrompts prompts;
+    prompts.answerNo();
+    SelectionList list;
+    list.setFilePath(path);
+    list.load(prompts);
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_TRUE(list.isSelected(QString::fromUtf8("AB€Š"), 1, 1000001, QDate(2013, 5, 7)));
+    EXPECT_TRUE(list.condition().contains(QString::fromUtf8("= 'AB€Š'")));
+    list.toggle(QString::fromUtf8("Š€"), 2, 2, QDate(2013, 5, 8), true);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray back = f.readAll();
+    EXPECT_TRUE(back.startsWith(written));
+    EXPECT_TRUE(back.contains("\r\n[\x8a\x80 "));
 }
