@@ -67,27 +67,4 @@ QString SqlText::columnExpression(const QString& sql, const QString& name)
     return {};
 }
 
-QString SqlText::columnExpression(const QString& sql, const QString& name)
-{
-    const qsizetype select = findOuter(sql, QStringLiteral("SELECT "));
-    const qsizetype from = findOuter(sql, QStringLiteral("FROM "));
-    if (select < 0 || from < select)
-        return {};
-    static const QRegularExpression alias(QStringLiteral("^(.*\\S)\\s+AS\\s+\"?([A-Za-z0-9_$]+)\"?$"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-    for (const QString& item : splitOuter(sql.mid(select + 7, from - select - 7))) {
-        if (const QRegularExpressionMatch m = alias.match(item); m.hasMatch()) {
-            if (m.captured(2).compare(name, Qt::CaseInsensitive) == 0)
-                return m.captured(1).trimmed();
-            continue;
-        }
-        QString column = item;
-        column.remove(QLatin1Char('"'));
-        if (column.section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
-            return item;
-    }
-    return {};
-}
-
 } // namespace varnelo::inbox
