@@ -119,7 +119,12 @@ OrderList::OrderList(TFormPrincipal& form)
     connect(&form, &TFormPrincipal::centreSwitched, this, [this] { guarded([this] { centreSwitched(); }); });
     // Every open of the queries (refresh, re-sort, filter) makes their fields anew.
     connect(&m_grade1->model(), &QAbstractItemModel::modelReset, this,
-            [this] { labelFields(m_form.Qry_Pedidos(), kOrderColumns); });
+            [this] {
+                labelFields(m_form.Qry_Pedidos(), kOrderColumns);
+                // The chooser offers the fields of what is listed, whichever way it was opened.
+                if (m_form.Qry_Pedidos().active())
+                    m_form.fillFieldChooser();
+            });
     connect(&m_grade4->model(), &QAbstractItemModel::modelReset, this,
             [this] { labelFields(m_form.Qry_Excluir(), kCancelledColumns); });
     connect(&m_grade1->model(), &ui::DataSetTableModel::currentRowChanged, this,

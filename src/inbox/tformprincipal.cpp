@@ -2,6 +2,7 @@
 
 #include "platform/dataset/tclientdataset.h"
 #include "platform/ui/checkgroup.h"
+#include "platform/ui/datasettablemodel.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/waitpanel.h"
 #include "src/inbox/formgridcolumns.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 
@@ -218,13 +220,26 @@ void TFormPrincipal::styleGridTitles() {
 }
 
 void TFormPrincipal::fillFieldChooser() {
-    QList<session::FieldListEntry> entries;
-    session::FillFieldList(*d->Qry_Pedidos, entries, false);
-    d->ui.CCampos->clear();
-    for (const auto& e : entries)
-        d->ui.CCampos->addItem(e.text, e.field ? e.field->fieldName() : QString());
-    if (d->ui.CCampos->count() > 0)
-        d->ui.CCampos->setCurrentIndex(0);
+    QComboBox* box = d->ui.CCampos;
+    const QString chosen = box->currentData().toString();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    if (d->Qry_Pedidos->active()) {
+        QList<session::FieldListEntry> entries;
+        session::FillFieldList(*d->Qry_Pedidos, entries, false);
+        for (const auto& e : entries)
+            box->addItem(e.text, e.field ? e.field->fieldName() : QString());
+    } else {
+        // Nothing listed yet (a gateway site opens with an empty list): the grid's columns name
+        // the same fields.
+        const QAbstractItemModel* m = d->ui.Grade1->model();
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            box->addItem(m->headerData(c, Qt::Horizontal).toString(),
+                         m->headerData(c, Qt::Horizontal, ui::DataSetTableModel::FieldNameRole));
+    }
+    const int keep = chosen.isEmpty() ? -1 : box->findData(chosen);
+    if (box->count() > 0)
+        box->setCurrentIndex(keep >= 0 ? keep : 0);
 }
 
 void TFormPrincipal::applyOrderGridVisibility() {
