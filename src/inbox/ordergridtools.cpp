@@ -1,6 +1,7 @@
 #include "src/inbox/ordergridtools.h"
 
 #include "platform/dataset/tclientdataset.h"
+#include "platform/dataset/tfieldtype.h"
 #include "platform/ui/datagrid.h"
 #include "platform/win/userregistrystore.h"
 #include "src/db/tinfoibquery.h"
@@ -84,8 +85,23 @@ void OrderGridTools::EValorChange(const QString& typed) {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     const QString field = m_list.form().quickSearchField();
     try {
-        if (q.active() && !field.isEmpty())
+        if (!q.active() || field.isEmpty())
+            return;
+        const dataset::TField* f = q.findField(field);
+        const ui::DataSetTableModel& model = m_list.Grade1().model();
+        const int column = model.columnOfField(field);
+        if (!f || dataset::isTextType(f->dataType()) || column < 0) {
             q.locate(field, typed, dataset::LocateOptions{false, true});
+            return;
+        }
+        // Dates and amounts are typed as the grid shows them ("09/12/2026", "5.798,34"), so
+        // they are matched against the shown text.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.data(model.index(row, column)).toString().startsWith(typed)) {
+                q.setRecNo(row + 1);
+                return;
+            }
+        }
     } catch (...) {
         // A search that cannot run simply finds nothing.
     }

@@ -258,3 +258,35 @@ TEST(GridTools, QuickSearchAndNoteViewer)
     EXPECT_EQ(shown, note);
     EXPECT_EQ(f.form->focusWidget(), grid);
 }
+
+// Dates and amounts are searched as the grid shows them; each typed text finds the row whose cell
+// begins with it, wherever that row is in the list.
+TEST(GridTools, QuickSearchMatchesTheShownText)
+{
+    ToolsFixture f;
+    f.form->show();
+    auto& m = f.list->Grade1().model();
+    ASSERT_GT(m.rowCount(), 3);
+    for (const char* field : {"DATA", "TOTAL_ESPERADO", "TOTAL_REAL"}) {
+        SCOPED_TRACE(field);
+        const int column = m.columnOfField(field);
+        // The last row whose text differs from the first one's, so a search that finds nothing
+        // (the cursor stays on the first row) cannot pass for a hit.
+        int target = m.rowCount() - 1;
+        while (target > 0 && m.data(m.index(target, column)).toString().startsWith(m.data(m.index(0, column)).toString()))
+            --target;
+        ASSERT_GT(target, 0);
+        const QString shown = m.data(m.index(target, column)).toString();
+        ASSERT_TRUE(shown.contains('/') || shown.contains(',')) << shown.toStdString(); // a shown form
+        // The first row showing the same text is where the search stops.
+        int expected = 0;
+        while (!m.data(m.index(expected, column)).toString().startsWith(shown))
+            ++expected;
+        f.ui<QComboBox>("CCampos")->setCurrentIndex(f.ui<QComboBox>("CCampos")->findData(field));
+        f.orders().first();
+        f.ui<QLineEdit>("EValor")->setText(shown);
+        EXPECT_EQ(f.orders().recNo(), expected + 1) << shown.toStdString();
+        EXPECT_EQ(m.data(m.index(f.orders().recNo() - 1, column)).toString(), shown);
+        f.ui<QLineEdit>("EValor")->clear();
+    }
+}
