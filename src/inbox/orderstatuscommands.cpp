@@ -256,8 +256,21 @@ void OrderStatusCommands::quickSeparation() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (q.active() && !q.isEmpty())
         q.first();
-    setStatus(QStringLiteral("SEPARADO"), currentOrder());
-    refresh();
+    // A scan at the packing table must not undo what the warehouse or the office did later on.
+    static const QStringList kBeyondSeparation = {QStringLiteral("CARREGADO"), QStringLiteral("ENTREGUE"),
+                                                  QStringLiteral("ENT.BALCAO"), QStringLiteral("EXCLUIR")};
+    const QString status = q.active() && !q.isEmpty()
+                               ? q.fieldByName(QStringLiteral("STATUS"))->asString().trimmed().toUpper()
+                               : QString();
+    if (kBeyondSeparation.contains(status)) {
+        m_list.form().prompts().information(
+            QStringLiteral("O pedido %1 está com status %2 e não pode voltar para SEPARADO.")
+                .arg(currentOrder())
+                .arg(status));
+    } else {
+        setStatus(QStringLiteral("SEPARADO"), currentOrder());
+        refresh();
+    }
     m_list.form().clearSearch();
 }
 
