@@ -191,15 +191,17 @@ TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst)
     }
 }
 
-TEST_F(Startup, TheStartUpMessageNeverShowsThePassword)
+// The start-up message masks the password where it travels, not the characters it shares with
+// the rest of the text: a database path holding the same word stays readable.
+TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText)
 {
-    const QString secret = QStringLiteral("Senha-Secreta-77");
-    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, env->path("sem/" + secret + ".fdb"),
-                            env->demo().user, secret);
+    const QString secret = QStringLiteral("centro");
+    const QString missing = env->path("sem/" + secret + ".fdb");
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, missing, env->demo().user, secret);
     ASSERT_EQ(prompts.informations().size(), 1);
     const QString shown = prompts.informations().first();
-    EXPECT_FALSE(shown.contains(secret)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("****.fdb")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("sem/centro.fdb")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("****")) << shown.toStdString();
 }
 
 TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
