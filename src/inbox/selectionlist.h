@@ -2,7 +2,7 @@
 // The selection list: the orders the user marked in the order grid, one 60-character entry per
 // order ("[", CODDH in 20, client code zero-filled in 10, order number in 20, date ddmmyyyy, "]"),
 // kept in memory while the main window is open and stored in "<context>.selist" beside the host
-// program. Entries compare without regard to letter case; toggling keeps the list free of
+// program (in the user's data folder when the program's folder is read-only). Entries compare without regard to letter case; toggling keeps the list free of
 // duplicates.
 //
 // Errors: a file that cannot be read counts as empty; a file that cannot be written throws
@@ -22,7 +22,8 @@ class SelectionList {
 public:
     explicit SelectionList(QString context = QStringLiteral("CAIXAENTRADA"));
 
-    // "<host program folder>/<context>.selist"; setFilePath() points it elsewhere.
+    // "<host program folder>/<context>.selist", or the user's data folder when the program's
+    // folder is read-only; setFilePath() points it elsewhere.
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString& path) { m_filePath = path; }
 
