@@ -1,5 +1,6 @@
 #include "exportsdecl.h"
 #include "tests/support/moduleenvironment.h"
+#include "tests/support/envguard.h"
 
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"
@@ -202,6 +203,39 @@ TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText)
     const QString shown = prompts.informations().first();
     EXPECT_TRUE(shown.contains("sem/centro.fdb")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("****")) << shown.toStdString();
+}
+
+// Without a settings file (or without its key) the support database is a default nobody chose;
+// the message says which file and key would set it, and keeps the server's text.
+TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey)
+{
+    EnvGuard fallback("ZAV_DBSUPORTE_DEFAULT", env->path("nao/suporte.fdb"));
+    const QString ini = env->driveC() + "/Zav/Bin/Zav.ini";
+    struct Case {
+        const char* name;
+        bool fileThere;
+        const char* says;
+    };
+    for (const Case& c : {Case{"no file", false, "não foi encontrado"},
+                          Case{"no key", true, "não tem a chave DBSuporte"}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini);
+        if (c.fileThere) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[General]\r\nStoreDefault=VELDRA\r\n");
+        }
+        prompts.clear();
+        TFormPrincipal* form = open(env->mainDatabase());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(trace.last(), "ConnectSupport");
+        ASSERT_EQ(prompts.informations().size(), 1);
+        const QString shown = prompts.informations().first();
+        for (const QString& part : {QString("C:\\Zav\\Bin\\Zav.ini"), ini, QString("DBSuporte"),
+                                    QString("[General]"), QString(c.says), QString("suporte.fdb")})
+            EXPECT_TRUE(shown.contains(part)) << part.toStdString() << " in: " << shown.toStdString();
+    }
+    env->writeSettings(QStringLiteral("VELDRA"));
 }
 
 TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
