@@ -19,6 +19,9 @@ DataGrid::DataGrid(QTableView* view)
     m_view->setWordWrap(false);
     m_view->setAlternatingRowColors(false); // the stripes come from the model
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Only the current cell takes the highlight: a highlighted row would hide the colour rules
+    // of the row the user is on.
+    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Fixed row heights: the view never measures rows, whatever their number.
     QHeaderView* rows = m_view->verticalHeader();

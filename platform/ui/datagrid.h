@@ -2,6 +2,7 @@
 // DataGrid: the data grid of every window, a QTableView shown over a TClientDataSet. The view's
 // current row is the dataset's cursor both ways; columns show their field's display format,
 // alignment and title; rows get stripes and each cell the colours and font style a callback gives;
+// only the current cell takes the highlight colours (the rest of its row keeps its own);
 // title clicks, cell clicks and the keys the windows handle (F5, F6, Enter...) are reported as
 // signals; columns hide and show by field name. Only the cells on screen are formatted and painted,
 // so a dataset of 100000 rows opens as fast as a small one.
