@@ -16,7 +16,9 @@
 #include "platform/ui/datasettablemodel.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -35,8 +37,16 @@ public:
 
     void setDataSet(dataset::TClientDataSet* ds);
     dataset::TClientDataSet* dataSet() const { return m_model->dataSet(); }
-    // Columns and their titles; each column gets at least the width of its title.
+    // Columns and their titles. A column starts wide enough for its title and for the typical
+    // content of its field (from the field's width, capped); widths the user gave survive a
+    // reload of the same columns, and so does the horizontal scroll position. A double click on
+    // a title's border fits the column to the rows shown.
     void setColumns(const QList<GridColumn>& columns);
+    // The sort arrow on the column of `fieldName` (unknown: none); clearSortIndicator() removes it.
+    // A title click never moves the arrow by itself: whoever sorts sets it when the sort worked.
+    void setSortIndicator(const QString& fieldName, Qt::SortOrder order);
+    void clearSortIndicator();
+    QString sortIndicatorField() const { return m_sortField; }
     void setStripes(const QColor& odd, const QColor& even) { m_model->setStripes(odd, even); }
     void setCellStyler(DataSetTableModel::CellStyler styler) { m_model->setCellStyler(std::move(styler)); }
     // Styles depend on something outside the dataset (a selection list): paint them anew.
@@ -68,7 +78,11 @@ protected:
 
 private:
     void followCursor(int row);
-    void fitTitles();
+    void fitColumns();
+    int fittingWidth(int column) const;
+    void saveLayout();
+    void restoreLayout();
+    void showSortState();
     void syncFromDataSet();
     void guard(const std::function<void()>& handler);
 
@@ -78,6 +92,15 @@ private:
     Guard m_guard;
     bool m_syncing = false;
     int m_suspended = 0;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Kept across a reset of the model: widths by field name (the ones fitted to a field or set
+    // by the user), the column of the current cell and the horizontal scroll position.
+    QHash<QString, int> m_widths;
+    QSet<QString> m_fittedToField;
+    bool m_layingOut = false;
+    int m_lastColumn = 0;
+    int m_scrollX = 0;
 };
 
 } // namespace varnelo::ui

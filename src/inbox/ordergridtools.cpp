@@ -42,16 +42,23 @@ OrderGridTools::OrderGridTools(OrderList& list) : QObject(&list), m_list(list) {
             [this, &form] { form.guard(&form, [this] { BtCamposClick(); }); });
     connect(&form, &TFormPrincipal::filterClicked, this,
             [this, &form] { form.guard(&form, [this] { BtFiltrarClick(); }); });
+    // A refresh builds the statement anew, without the order a title click gave it.
+    connect(&list, &OrderList::ordersLoaded, this, [this] { m_list.Grade1().clearSortIndicator(); });
+    connect(&list, &OrderList::cancelledLoaded, this, [this] { m_list.Grade4().clearSortIndicator(); });
     connect(&form, &TFormPrincipal::quickSearchEdited, this,
             [this](const QString& text) { EValorChange(text); });
 }
 
 void OrderGridTools::Grade1TitleClick(const QString& fieldName) {
-    m_sorter.alternatingClick(m_list.form().Qry_Pedidos(), fieldName, m_list.form().prompts());
+    if (const auto order =
+            m_sorter.alternatingClick(m_list.form().Qry_Pedidos(), fieldName, m_list.form().prompts()))
+        m_list.Grade1().setSortIndicator(fieldName, *order);
 }
 
 void OrderGridTools::Grade4TitleClick(const QString& fieldName) {
-    GridSorter::ascendingClick(m_list.form().Qry_Excluir(), fieldName, m_list.form().prompts());
+    if (const auto order =
+            GridSorter::ascendingClick(m_list.form().Qry_Excluir(), fieldName, m_list.form().prompts()))
+        m_list.Grade4().setSortIndicator(fieldName, *order);
 }
 
 void OrderGridTools::BtCamposClick() {

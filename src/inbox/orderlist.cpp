@@ -260,6 +260,7 @@ void OrderList::LoadCancelledOrders() {
     m_grade4->resumePainting();
     m_form.showCancelledTotal(QStringLiteral("Total de Pedidos Cancelados:: ") + text::formatAmount(total));
     showCurrentMemos();
+    emit cancelledLoaded();
 }
 
 void OrderList::FillSellerFilters() {

@@ -60,6 +60,8 @@ signals:
     void searchF3();
     // The order list was (re)loaded.
     void ordersLoaded();
+    // The cancelled-order list was (re)loaded.
+    void cancelledLoaded();
 
 private:
     void guarded(const std::function<void()>& handler);

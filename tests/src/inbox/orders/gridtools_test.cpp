@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,4 +290,57 @@ TEST(GridTools, QuickSearchMatchesTheShownText)
         EXPECT_EQ(m.data(m.index(f.orders().recNo() - 1, column)).toString(), shown);
         f.ui<QLineEdit>("EValor")->clear();
     }
+}
+
+// Columns start as wide as their field's typical content (capped) and their title; a double click
+// on a title's border fits the column; the sorted column shows the arrow the order has; sorting
+// keeps the widths and the horizontal scroll position; a refresh forgets the order and its arrow.
+TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
+{
+    ToolsFixture f;
+    f.form->resize(900, 700);
+    f.form->show();
+    QApplication::processEvents();
+    QTableView* grid = f.ui<QTableView>("Grade1");
+    QHeaderView* h = grid->horizontalHeader();
+    auto& m = f.list->Grade1().model();
+    const QFontMetrics cells(grid->font());
+    const int name = m.columnOfField("NOME_RAZAO");
+    const int uf = m.columnOfField("UF");
+    const int obs = m.columnOfField("OBS");
+    // A client's name gets room for about 30 characters; a state for its title; nothing beyond the cap.
+    EXPECT_GE(h->sectionSize(name), 30 * cells.averageCharWidth()) << h->sectionSize(name);
+    EXPECT_LT(h->sectionSize(uf), h->sectionSize(name));
+    EXPECT_LE(h->sectionSize(obs), 40 * cells.averageCharWidth() + 12); // a long note's column is capped
+
+    // Double click on the right border of a narrowed column.
+    h->resizeSection(name, 30);
+    const int border = h->sectionViewportPosition(name) + h->sectionSize(name) - 1;
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(border, h->height() / 2));
+    int widest = 0; // the names on screen
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+    for (int r = grid->rowAt(0); r >= 0 && r <= (lastShown < 0 ? m.rowCount() - 1 : lastShown); ++r)
+        widest = qMax(widest, cells.horizontalAdvance(m.data(m.index(r, name)).toString()));
+    ASSERT_GT(widest, 30);
+    EXPECT_GE(h->sectionSize(name), widest);
+
+    // Scrolled to the right, a click on a title there sorts, shows its arrow and stays put.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    const int scrolled = grid->horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const int status = m.columnOfField("STATUS");
+    h->resizeSection(status, 133); // a width the user chose
+    const int x = h->sectionViewportPosition(status) + 5;
+    ASSERT_GE(x, 0);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(order);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(status) + 5, 5));
+        EXPECT_TRUE(h->isSortIndicatorShown());
+        EXPECT_EQ(h->sortIndicatorSection(), status);
+        EXPECT_EQ(h->sortIndicatorOrder(), order);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
+        EXPECT_EQ(h->sectionSize(status), 133);
+    }
+    f.list->LoadOrders();
+    EXPECT_EQ(h->sortIndicatorSection(), -1);
 }
