@@ -43,7 +43,11 @@ OrderGridTools::OrderGridTools(OrderList& list) : QObject(&list), m_list(list) {
     connect(&form, &TFormPrincipal::filterClicked, this,
             [this, &form] { form.guard(&form, [this] { BtFiltrarClick(); }); });
     // A refresh builds the statement anew, without the order a title click gave it.
-    connect(&list, &OrderList::ordersLoaded, this, [this] { m_list.Grade1().clearSortIndicator(); });
+    // The filter's condition is not part of a refreshed statement either.
+    connect(&list, &OrderList::ordersLoaded, this, [this] {
+        m_list.Grade1().clearSortIndicator();
+        m_list.form().showFilterState(QString());
+    });
     connect(&list, &OrderList::cancelledLoaded, this, [this] { m_list.Grade4().clearSortIndicator(); });
     connect(&form, &TFormPrincipal::quickSearchEdited, this,
             [this](const QString& text) { EValorChange(text); });
@@ -77,13 +81,25 @@ void OrderGridTools::BtFiltrarClick() {
     TFormPrincipal& form = m_list.form();
     db::TInfoIBQuery& q = form.Qry_Pedidos();
     if (m_filters.filtered(q)) {
+        form.showFilterState(QString());
         m_filters.remove(q);
+        m_list.updateTotals();
         return;
     }
     TFormFiltro dialog(q, &form);
     if (dialog.exec() != QDialog::Accepted || !dialog.field())
         return;
-    m_filters.apply(q, *dialog.field(), dialog.condition(), dialog.value1(), dialog.value2());
+    const QString label = dialog.field()->displayLabel();
+    if (m_filters.apply(q, *dialog.field(), dialog.condition(), dialog.value1(), dialog.value2())) {
+        QString shown =
+            QStringLiteral("Filtro ativo: %1 %2 \"%3\"")
+                .arg(label, QueryFilter::conditionNames().value(dialog.condition()), dialog.value1());
+        if (dialog.condition() == QueryFilter::Entre)
+            shown += QStringLiteral(" e \"%1\"").arg(dialog.value2());
+        form.showFilterState(shown + QStringLiteral(" (Filtrar tira o filtro)"));
+    }
+    // The totals describe the rows listed, filtered or not.
+    m_list.updateTotals();
 }
 
 void OrderGridTools::EValorChange(const QString& typed) {

@@ -279,6 +279,7 @@ void OrderList::FillSellerFilters() {
 void OrderList::loadSelection() {
     m_selection.load(m_form.prompts());
     m_form.setSelectionChecked(!m_selection.isEmpty());
+    m_form.showSelectedCount(m_selection.count());
 }
 
 void OrderList::centreSwitched() {

@@ -42,6 +42,8 @@ public:
 
     void RefreshCurrentTab();
     void LoadOrders();
+    // The totals and the notes of the rows the order grid lists now (after a filter too).
+    void updateTotals();
     void LoadCancelledOrders();
     void FillSellerFilters();
     void PageControl1Change();
@@ -67,7 +69,6 @@ private:
     void guarded(const std::function<void()>& handler);
     void EVendedorEnter();
     void sellerChosen();
-    void updateTotals();
     void showCurrentMemos();
 
     TFormPrincipal& m_form;

@@ -228,6 +228,7 @@ void OrderStatusCommands::toggleCurrent() {
                               q.fieldByName(QStringLiteral("PEDIDO"))->asLargeInt(),
                               q.fieldByName(QStringLiteral("DATA"))->asDate());
     m_list.Grade1().refreshStyles();
+    m_list.form().showSelectedCount(m_list.selection().count());
     q.next();
 }
 
@@ -250,6 +251,7 @@ void OrderStatusCommands::toggleAll() {
     if (!q.isEmpty())
         q.first();
     m_list.Grade1().refreshStyles();
+    m_list.form().showSelectedCount(m_list.selection().count());
 }
 
 void OrderStatusCommands::quickSeparation() {

@@ -425,6 +425,19 @@ void TFormPrincipal::showCancelledTotal(const QString& text) {
     d->ui.LCancelados->setText(text);
 }
 
+void TFormPrincipal::showFilterState(const QString& text) {
+    d->ui.LFiltro->setText(text);
+    d->ui.LFiltro->setToolTip(text);
+}
+
+QString TFormPrincipal::filterState() const {
+    return d->ui.LFiltro->text();
+}
+
+void TFormPrincipal::showSelectedCount(int count) {
+    d->ui.LSelecionados->setText(QStringLiteral("Selecionados: %1").arg(count));
+}
+
 void TFormPrincipal::showNotes(const QString& authorisation, const QString& observation,
                                const QString& cancelledAuthorisation) {
     d->ui.MAutorizacao->setPlainText(authorisation);

@@ -2,13 +2,16 @@
 
 #include "platform/ui/datagrid.h"
 #include "platform/win/userregistrystore.h"
+#include "platform/text/numberformat.h"
 #include "src/inbox/gridsorter.h"
 #include "src/inbox/ordergridtools.h"
+#include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/queryfilter.h"
 #include "src/inbox/tformfiltro.h"
 #include "tests/support/findcontrol.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
@@ -343,4 +346,58 @@ TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
     }
     f.list->LoadOrders();
     EXPECT_EQ(h->sortIndicatorSection(), -1);
+}
+
+// Under a filter the bottom bar says so and the totals add up the rows listed; taking the filter
+// off (or a refresh) brings both back. The selection's size is shown beside the legend.
+TEST(GridTools, FilterStateTotalsAndSelectedCount)
+{
+    ToolsFixture f;
+    f.form->show();
+    const auto shownTotals = [&f] {
+        return f.ui<QLabel>("LTotalEsperado")->text() + " | " + f.ui<QLabel>("LQtd")->text();
+    };
+    const auto listedTotals = [&f] {
+        double expected = 0;
+        qint64 sheets = 0;
+        for (f.orders().first(); !f.orders().eof(); f.orders().next()) {
+            expected += f.orders().fieldByName("TOTAL_ESPERADO")->asFloat();
+            sheets += f.orders().fieldByName("QTD_FOLHAS")->asLargeInt();
+        }
+        return varnelo::text::formatAmount(expected) + " | " +
+               QString("%1 / %2").arg(f.orders().recordCount()).arg(sheets);
+    };
+    const QString unfiltered = shownTotals();
+    EXPECT_EQ(unfiltered, listedTotals());
+    EXPECT_TRUE(f.ui<QLabel>("LFiltro")->text().isEmpty());
+
+    onNextDialog([](QWidget* d) {
+        varnelo::test::findControl<QComboBox>(*d, "CCampos")->setCurrentText("Status");
+        varnelo::test::findControl<QComboBox>(*d, "CCondicoes")->setCurrentText("EXATAMENTE IGUAL");
+        varnelo::test::findControl<QLineEdit>(*d, "EValor1")->setText("APTO");
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*d, "BtOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
+    const QString state = f.ui<QLabel>("LFiltro")->text();
+    EXPECT_TRUE(state.startsWith("Filtro ativo: Status EXATAMENTE IGUAL \"APTO\"")) << state.toStdString();
+    EXPECT_NE(shownTotals(), unfiltered);
+    EXPECT_EQ(shownTotals(), listedTotals());
+
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton); // off again
+    EXPECT_TRUE(f.ui<QLabel>("LFiltro")->text().isEmpty());
+    EXPECT_EQ(shownTotals(), unfiltered);
+
+    // F5 selects the current order, F6 with a selection clears it.
+    QTableView* grid = f.ui<QTableView>("Grade1");
+    auto* commands = new varnelo::inbox::OrderStatusCommands(*f.list);
+    (void)commands;
+    grid->setFocus();
+    f.orders().setRecNo(2);
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), "Selecionados: 1");
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), "Selecionados: 0");
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), QString("Selecionados: %1").arg(f.orders().recordCount()));
 }
