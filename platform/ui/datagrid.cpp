@@ -200,8 +200,12 @@ int DataGrid::fittingWidth(int column) const
         else
             chars = 10;
     }
+    // Typical content: capitals for text (names are kept in capitals), digits for the rest.
     const QFontMetrics cells(m_view->font());
-    const int contentWidth = chars > 0 ? qMin(chars, kMaxChars) * cells.averageCharWidth() + 12 : 0;
+    const bool text = f && dataset::isTextType(f->dataType());
+    const int charWidth = text ? cells.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 26
+                               : cells.horizontalAdvance(QLatin1Char('0'));
+    const int contentWidth = chars > 0 ? qMin(chars, kMaxChars) * charWidth + 12 : 0;
     return qMax(titles->defaultSectionSize(), qMax(titleWidth, contentWidth));
 }
 

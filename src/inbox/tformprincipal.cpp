@@ -13,6 +13,7 @@
 #include "src/plugin/fieldlist.h"
 #include "src/plugin/gridtools.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -70,6 +71,18 @@ TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
     u.Data1->installEventFilter(this);
     u.Data2->installEventFilter(this);
     u.PageControl1->setVisible(false);
+    // On a narrow screen the order kind box may shorten its longest entries; with room to spare
+    // it grows back to show them whole.
+    {
+        int widest = 0;
+        for (int i = 0; i < u.CTipo->count(); ++i)
+            widest = qMax(widest, u.CTipo->fontMetrics().horizontalAdvance(u.CTipo->itemText(i)));
+        const int frame =
+            u.CTipo->minimumSizeHint().width() -
+            u.CTipo->minimumContentsLength() * u.CTipo->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        u.CTipo->setMaximumWidth(qMax(u.CTipo->minimumSizeHint().width(), frame + widest + 4));
+        u.LayoutFiltros1->setStretchFactor(u.CTipo, 1);
+    }
 
     u.CCDs->setInfoIBDatabase(d->AIBZav.get());
     u.CCDs->setPrompts(d->prompts);
@@ -372,6 +385,8 @@ void setEntries(QComboBox* box, const QStringList& entries) {
     box->clear();
     box->addItems(entries);
     box->setCurrentIndex(0);
+    // The box may be narrower than a long name; its list shows every name whole.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
 }
 
 } // namespace

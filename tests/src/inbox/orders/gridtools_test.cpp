@@ -314,7 +314,8 @@ TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
     // A client's name gets room for about 30 characters; a state for its title; nothing beyond the cap.
     EXPECT_GE(h->sectionSize(name), 30 * cells.averageCharWidth()) << h->sectionSize(name);
     EXPECT_LT(h->sectionSize(uf), h->sectionSize(name));
-    EXPECT_LE(h->sectionSize(obs), 40 * cells.averageCharWidth() + 12); // a long note's column is capped
+    const int capital = cells.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 26;
+    EXPECT_LE(h->sectionSize(obs), 40 * capital + 12); // a long note's column is capped
 
     // Double click on the right border of a narrowed column.
     h->resizeSection(name, 30);
