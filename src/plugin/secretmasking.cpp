@@ -22,6 +22,14 @@ const QRegularExpression& pairPattern() {
     return re;
 }
 
+// A password's name, with or without "=" or ":" after it ("senha segredo", "password: x").
+const QRegularExpression& passwordWordPattern() {
+    static const QRegularExpression re(
+        QStringLiteral(R"(\b(?:password|passwd|pwd|senha|proxysenha)\b\s*[=:]?\s*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 const QRegularExpression& urlUserInfoPattern() {
     static const QRegularExpression re(QStringLiteral(R"(\b[a-z][a-z0-9+.\-]*://[^\s/@:]*:([^\s/@]*)@)"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -58,6 +66,17 @@ QString maskSecrets(const QString& text, const QStringList& knownSecrets) {
         if (end > at)
             spans.append({at, end});
     }
+    // A known password right after a password's name, even with only a blank between them.
+    auto word = passwordWordPattern().globalMatch(text);
+    while (word.hasNext()) {
+        const qsizetype at = word.next().capturedEnd();
+        for (const QString& secret : secrets) {
+            if (QStringView(text).mid(at).startsWith(secret)) {
+                spans.append({at, at + secret.size()});
+                break;
+            }
+        }
+    }
     auto url = urlUserInfoPattern().globalMatch(text);
     while (url.hasNext()) {
         const QRegularExpressionMatch m = url.next();
@@ -69,9 +88,11 @@ QString maskSecrets(const QString& text, const QStringList& knownSecrets) {
     QString out;
     qsizetype last = 0;
     for (const Span& s : spans) {
-        if (s.end <= last)
+        if (s.start < last) { // overlaps the span masked before: one mask for both
+            last = std::max(last, s.end);
             continue;
-        out += QStringView(text).mid(last, std::max(s.start, last) - last);
+        }
+        out += QStringView(text).mid(last, s.start - last);
         out += QString::fromUtf16(kMask);
         last = s.end;
     }

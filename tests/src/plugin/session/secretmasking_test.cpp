@@ -65,6 +65,8 @@ TEST(SecretMasking, TheRestOfTheMessageStaysIntact) {
          "Your user name and password are not defined. user_name=**** password=****"},
         {"part of the database path", "centro", "cannot attach to /srv/zav/centro/centro.fdb",
          "cannot attach to /srv/zav/centro/centro.fdb"},
+        {"known password after its name and a blank", "1", "senha 1 recusada para o pedido 1001",
+         "senha **** recusada para o pedido 1001"},
         {"in the connection parameters", "centro", "Params: password=centro\nDatabase: /srv/zav/centro.fdb",
          "Params: password=****\nDatabase: /srv/zav/centro.fdb"},
     };
