@@ -206,7 +206,7 @@ int DataGrid::fittingWidth(int column) const
     const int charWidth = text ? cells.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 26
                                : cells.horizontalAdvance(QLatin1Char('0'));
     const int contentWidth = chars > 0 ? qMin(chars, kMaxChars) * charWidth + 12 : 0;
-    return qMax(titles->defaultSectionSize(), qMax(titleWidth, contentWidth));
+    return qMax(titleWidth, contentWidth);
 }
 
 void DataGrid::fitColumns()
