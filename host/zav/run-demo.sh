@@ -46,6 +46,12 @@ fi
 mkdir -p "$base/bin"
 export ZAV_DRIVE_C="$base/drive_c"
 export ZAV_HOST_DIR="$base/bin"
+# A login without a session (a root shell, ssh without a session manager) has no runtime folder;
+# the toolkit would complain about it on every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$base/runtime"
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
 
 args=(--database "$base/db/veldra.fdb" --user SYSDBA --caption "Caixa de Entrada")
 if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
