@@ -5,5 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the run needs: the host, the module it loads and the demo-set tool.
+VARNELO_BUILD_TARGETS="zav varnelo varnelo-demo" "$root/scripts/build.sh"
 exec "$root/host/zav/run-demo.sh" "$@"

@@ -19,9 +19,30 @@ QString passwordFromEnvironment(const QString& variable)
 QString HostOptions::usage()
 {
     return QStringLiteral(
-        "zav [--database DB] [--user USER] [--password-env VAR] [--caption TEXT] [--token N]\n"
-        "    [--plugin FILE] [--settings FILE] [--open] [--screenshot FILE.png]\n"
-        "Settings file (ini, section [Module]): Database, User, PasswordEnv, Caption, Token, Plugin.\n");
+        "uso: zav [--database DB] [--user USER] [--password-env VAR] [--caption TEXT] [--token N]\n"
+        "         [--plugin FILE] [--settings FILE] [--open] [--screenshot FILE.png] [--verbose] [--help]\n"
+        "  --database DB        banco de dados do centro que o módulo abre\n"
+        "  --user USER          usuário (padrão SYSDBA)\n"
+        "  --password-env VAR   variável de ambiente com a senha (a senha nunca vai na linha de comando)\n"
+        "  --caption TEXT       título da janela do módulo\n"
+        "  --token N            número que o host passa ao módulo\n"
+        "  --plugin FILE        o módulo (libvarnelo.so) a carregar\n"
+        "  --settings FILE      arquivo de configuração do host (padrão: zav-host.ini ao lado do programa)\n"
+        "  --open               abre o módulo ao iniciar\n"
+        "  --screenshot FILE    abre o módulo, grava uma captura PNG da janela e sai\n"
+        "  --verbose            mostra o rastro do host (chamada de volta do módulo)\n"
+        "  --help, -h           mostra este texto\n"
+        "Arquivo de configuração (ini, seção [Module]): Database, User, PasswordEnv, Caption, Token, Plugin.\n");
+}
+
+bool HostOptions::asksForHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h")
+            return true;
+    }
+    return false;
 }
 
 std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOptions& out)
@@ -49,6 +70,14 @@ std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOpti
         const QString& a = arguments[i];
         if (a == QLatin1String("--open")) {
             out.openAtStart = true;
+            continue;
+        }
+        if (a == QLatin1String("--verbose")) {
+            out.verbose = true;
+            continue;
+        }
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out.help = true;
             continue;
         }
         static const QStringList withValue = {"--database", "--user", "--password-env", "--caption", "--token",

@@ -6,6 +6,9 @@
 // Passwords never travel on the command line or sit in the settings file: both name an
 // environment variable that holds the password ("--password-env VAR", key "PasswordEnv").
 //
+// "--help" / "-h" prints the usage and ends well (main() answers it before it opens a display);
+// "--verbose" adds the host's trace lines on standard output.
+//
 // Errors: parse() returns an error text for an unknown option or a missing value; nothing throws.
 
 #include <QString>
@@ -25,6 +28,11 @@ struct HostOptions {
     QString screenshotPath; // set: open the module at once, save a PNG of it and exit
     QString settingsFile;   // empty: "zav-host.ini" beside the host
     bool openAtStart = false;
+    bool verbose = false; // --verbose: the host's trace lines (the module's call-back) on stdout
+    bool help = false;    // --help / -h: print usage() and stop
+
+    // --help or -h among raw arguments: checked before anything needs a display.
+    static bool asksForHelp(int argc, char** argv);
 
     // Parses the arguments (without the program name). On error returns the message.
     static std::optional<QString> parse(const QStringList& arguments, HostOptions& out);

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -22,12 +24,14 @@ namespace varnelo::zavhost {
 namespace {
 std::uint32_t g_lastToken = 0;
 QPointer<QLabel> g_status;
+bool g_verbose = false;
 } // namespace
 
 void HostWindow::libOpened(std::uint32_t token)
 {
     g_lastToken = token;
-    QTextStream(stdout) << "SetLibOpen: " << token << Qt::endl;
+    if (g_verbose)
+        QTextStream(stdout) << "SetLibOpen: " << token << Qt::endl;
     if (g_status)
         g_status->setText(QStringLiteral("Módulo aberto (token %1)").arg(token));
 }
@@ -43,7 +47,14 @@ HostWindow::HostWindow(HostOptions options)
 {
     setObjectName(QStringLiteral("ZavHost"));
     setWindowTitle(QStringLiteral("Zav"));
-    resize(1280, 800);
+    g_verbose = m_options.verbose;
+    // The screen's available area (without panels), for the maximised window and for a window
+    // manager that does not maximise.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1280, 800);
+    setWindowState(windowState() | Qt::WindowMaximized);
     m_moduleArea->setObjectName(QStringLiteral("ModuleArea"));
     setCentralWidget(m_moduleArea);
     statusBar()->addWidget(m_status, 1);
@@ -90,8 +101,17 @@ bool HostWindow::loadPlugin()
 void HostWindow::writeCachedTables()
 {
     firebird::Attachment db;
-    db.attach(m_options.database, m_options.user, m_options.password);
-    CachedTableWriter(win::WinPath::besideHost(QStringLiteral("TempData"))).writeAll(db);
+    try {
+        db.attach(m_options.database, m_options.user, m_options.password);
+    } catch (const Error& e) {
+        throw Error(
+            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(m_options.database, e.message()));
+    }
+    try {
+        CachedTableWriter(win::WinPath::besideHost(QStringLiteral("TempData"))).writeAll(db);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Não foi possível gravar as tabelas do host: %1").arg(e.message()));
+    }
     db.detach();
 }
 
@@ -106,7 +126,7 @@ bool HostWindow::openModule()
     try {
         writeCachedTables();
     } catch (const Error& e) {
-        fail(QStringLiteral("Não foi possível gravar as tabelas do host: %1").arg(e.message()));
+        fail(e.message());
         return false;
     }
     if (!m_options.screenshotPath.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // The host's main window: a menu with the module under the category and description its exports
-// return, a client area the module's window is created in, and a status line. Opening the module
+// return, a client area the module's window is created in, and a status line; it opens maximised
+// to the screen's available area. Opening the module
 // writes the host's cached tables, then calls CallProc with the client area as parent window.
 //
 // In screenshot mode (automation) every modal box the module raises is logged to standard error,

@@ -31,6 +31,11 @@ void settle(int ms)
 
 int main(int argc, char** argv)
 {
+    // Usage needs no display: answered before the application connects to one.
+    if (varnelo::zavhost::HostOptions::asksForHelp(argc, argv)) {
+        QTextStream(stdout) << varnelo::zavhost::HostOptions::usage();
+        return 0;
+    }
     varnelo::zavhost::StopSignals::blockInThisThread(); // before any thread exists
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zav"));

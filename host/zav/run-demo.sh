@@ -8,7 +8,7 @@
 # and the host's folder bin/ with its cached tables. With a display the host starts and the user
 # opens the module from its menu ("Força de Vendas" > "Caixa de Entrada"; --open opens it at once);
 # without one (or with --screenshot) it runs under a virtual display, saves a screenshot of the
-# opened module and says where it is.
+# opened module and says where it is (the virtual screen is VARNELO_SCREEN, default 1366x768).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VARNELO_BUILD_DIR:-$root/build}
@@ -46,6 +46,12 @@ fi
 mkdir -p "$base/bin"
 export ZAV_DRIVE_C="$base/drive_c"
 export ZAV_HOST_DIR="$base/bin"
+# A login without a session (a root shell, ssh without a session manager) has no runtime folder;
+# the toolkit would complain about it on every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$base/runtime"
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
 
 args=(--database "$base/db/veldra.fdb" --user SYSDBA --caption "Caixa de Entrada")
 if [ -z "$shot" ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -56,8 +62,11 @@ fi
 shot=${shot:-$base/screenshot.png}
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   "$host" "${args[@]}" --screenshot "$shot"
-elif command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x800x24" "$host" "${args[@]}" --screenshot "$shot"
+  echo "A captura do módulo aberto está em $shot"
+  exit 0
+fi
+if command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 ${VARNELO_SCREEN:-1366x768}x24" "$host" "${args[@]}" --screenshot "$shot"
 else
   QT_QPA_PLATFORM=offscreen "$host" "${args[@]}" --screenshot "$shot"
 fi

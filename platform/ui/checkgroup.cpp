@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QResizeEvent>
+#include <algorithm>
 #include <cassert>
 
 namespace varnelo::ui {
@@ -86,12 +88,39 @@ QCheckBox* CheckGroup::box(int index) const
     return m_boxes[size_t(index)];
 }
 
+void CheckGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    fitSpacing();
+}
+
+void CheckGroup::fitSpacing()
+{
+    // The gap between columns gives way first when the row is short of room, so every caption
+    // stays whole as long as the captions themselves fit.
+    constexpr int kSpacing = 6;
+    const int columns = std::min(m_columns, count());
+    if (columns < 2)
+        return;
+    int needed = 0;
+    for (int c = 0; c < columns; ++c) {
+        int widest = 0;
+        for (int i = c; i < count(); i += m_columns)
+            widest = std::max(widest, m_boxes[size_t(i)]->sizeHint().width());
+        needed += widest;
+    }
+    const QMargins margins = m_grid->contentsMargins();
+    const int room = contentsRect().width() - margins.left() - margins.right() - needed;
+    m_grid->setHorizontalSpacing(std::clamp(room / (columns - 1), 0, kSpacing));
+}
+
 void CheckGroup::relayout()
 {
     for (QCheckBox* b : m_boxes)
         m_grid->removeWidget(b);
     for (size_t i = 0; i < m_boxes.size(); ++i)
         m_grid->addWidget(m_boxes[i], int(i) / m_columns, int(i) % m_columns);
+    fitSpacing();
 }
 
 } // namespace varnelo::ui

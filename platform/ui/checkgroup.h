@@ -36,8 +36,12 @@ signals:
     // The user toggled an item (not emitted by setChecked).
     void itemClicked(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void relayout();
+    void fitSpacing();
 
     int m_columns = 1;
     QGridLayout* m_grid;

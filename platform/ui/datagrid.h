@@ -2,6 +2,7 @@
 // DataGrid: the data grid of every window, a QTableView shown over a TClientDataSet. The view's
 // current row is the dataset's cursor both ways; columns show their field's display format,
 // alignment and title; rows get stripes and each cell the colours and font style a callback gives;
+// only the current cell takes the highlight colours (the rest of its row keeps its own);
 // title clicks, cell clicks and the keys the windows handle (F5, F6, Enter...) are reported as
 // signals; columns hide and show by field name. Only the cells on screen are formatted and painted,
 // so a dataset of 100000 rows opens as fast as a small one.
@@ -15,7 +16,9 @@
 #include "platform/ui/datasettablemodel.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -34,8 +37,16 @@ public:
 
     void setDataSet(dataset::TClientDataSet* ds);
     dataset::TClientDataSet* dataSet() const { return m_model->dataSet(); }
-    // Columns and their titles; each column gets at least the width of its title.
+    // Columns and their titles. A column starts wide enough for its title and for the typical
+    // content of its field (from the field's width, capped); widths the user gave survive a
+    // reload of the same columns, and so does the horizontal scroll position. A double click on
+    // a title's border fits the column to the rows shown.
     void setColumns(const QList<GridColumn>& columns);
+    // The sort arrow on the column of `fieldName` (unknown: none); clearSortIndicator() removes it.
+    // A title click never moves the arrow by itself: whoever sorts sets it when the sort worked.
+    void setSortIndicator(const QString& fieldName, Qt::SortOrder order);
+    void clearSortIndicator();
+    QString sortIndicatorField() const { return m_sortField; }
     void setStripes(const QColor& odd, const QColor& even) { m_model->setStripes(odd, even); }
     void setCellStyler(DataSetTableModel::CellStyler styler) { m_model->setCellStyler(std::move(styler)); }
     // Styles depend on something outside the dataset (a selection list): paint them anew.
@@ -67,7 +78,11 @@ protected:
 
 private:
     void followCursor(int row);
-    void fitTitles();
+    void fitColumns();
+    int fittingWidth(int column) const;
+    void saveLayout();
+    void restoreLayout();
+    void showSortState();
     void syncFromDataSet();
     void guard(const std::function<void()>& handler);
 
@@ -77,6 +92,15 @@ private:
     Guard m_guard;
     bool m_syncing = false;
     int m_suspended = 0;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Kept across a reset of the model: widths by field name (the ones fitted to a field or set
+    // by the user), the column of the current cell and the horizontal scroll position.
+    QHash<QString, int> m_widths;
+    QSet<QString> m_fittedToField;
+    bool m_layingOut = false;
+    int m_lastColumn = 0;
+    int m_scrollX = 0;
 };
 
 } // namespace varnelo::ui

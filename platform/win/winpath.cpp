@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace varnelo::win {
 
@@ -78,6 +80,19 @@ QString WinPath::hostExecutableDir() {
 
 QString WinPath::besideHost(const QString& relative) {
     return joinUnder(hostExecutableDir(), components(relative));
+}
+
+QString WinPath::besideHostOrUserData(const QString& relative) {
+    const QString beside = besideHost(relative);
+    const QString folder = QFileInfo(beside).absolutePath();
+    // Permission bits say nothing about a read-only mount or about root: try it.
+    QTemporaryFile probe(folder + QStringLiteral("/.zav-probe-XXXXXX"));
+    if (probe.open())
+        return beside;
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString moved = joinUnder(QDir::cleanPath(userData), components(relative));
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    return moved;
 }
 
 QString WinPath::matchCase(const QString& localPath) {

@@ -11,8 +11,9 @@
 // "The folder of the host's executable" is the folder of the running program, unless the setting
 // ZAV_HOST_DIR names another one (tests and the host stand-in use it).
 //
-// All functions are pure path arithmetic plus directory listings; none creates anything, none
-// throws. Results are absolute local paths with '/' separators.
+// All functions are pure path arithmetic plus directory listings and none throws; only
+// besideHostOrUserData() touches the disk (a probe file, and the user's data folder it falls
+// back to). Results are absolute local paths with '/' separators.
 
 #include <QString>
 
@@ -34,6 +35,12 @@ public:
     // A file or folder beside the host's executable; `relative` may hold several components
     // ("TempData\seg07.data") and is matched case-insensitively like toLocal.
     static QString besideHost(const QString& relative);
+
+    // Where a file the module writes for itself lives (the selection file, the error log): beside
+    // the host's executable when a file can be created there, otherwise the same relative path
+    // under the user's data folder (QStandardPaths::AppDataLocation), which is created. A host
+    // installed in a read-only folder thus reads and writes these files in the user's folder.
+    static QString besideHostOrUserData(const QString& relative);
 
     // Matches every existing component of a local absolute path case-insensitively (an exact
     // match wins over a case-insensitive one). Components after the first missing one keep

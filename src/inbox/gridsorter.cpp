@@ -30,7 +30,7 @@ void report(ui::Prompts& prompts, const std::exception& e)
 
 } // namespace
 
-void GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts)
+bool GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts)
 {
     try {
         const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -59,7 +59,9 @@ void GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, b
             ds.first();
     } catch (const std::exception& e) {
         report(prompts, e);
+        return false;
     }
+    return true;
 }
 
 QString GridSorter::reorderedSql(const QString& sql, const QString& ordering)
@@ -70,7 +72,7 @@ QString GridSorter::reorderedSql(const QString& sql, const QString& ordering)
     return sql.left(at).trimmed() + QStringLiteral(" ORDER BY ") + ordering;
 }
 
-void GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts)
+bool GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts)
 {
     if (query.Database() && query.Database()->multiTier()) {
         // Through the gateway the rows are sorted where they are.
@@ -85,11 +87,11 @@ void GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui:
                 const int position = item.trimmed().toInt(&number);
                 item = number ? query.fields(position - 1)->fieldName() : item.trimmed();
             }
-            indexSort(query, items.join(QLatin1Char(';')), descending, prompts);
+            return indexSort(query, items.join(QLatin1Char(';')), descending, prompts);
         } catch (const std::exception& e) {
             report(prompts, e);
         }
-        return;
+        return false;
     }
     const QString before = query.SQL();
     std::vector<std::pair<QString, std::pair<dataset::TFieldType, QVariant>>> saved;
@@ -108,6 +110,7 @@ void GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui:
             }
         }
         query.OpenSQL();
+        return true;
     } catch (const std::exception& e) {
         report(prompts, e);
         // The rows stay as they were only if the old statement runs again.
@@ -123,24 +126,30 @@ void GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui:
         } catch (...) {
         }
     }
+    return false;
 }
 
-void GridSorter::alternatingClick(db::TInfoIBQuery& query, const QString& fieldName, ui::Prompts& prompts)
+std::optional<Qt::SortOrder> GridSorter::alternatingClick(db::TInfoIBQuery& query, const QString& fieldName,
+                                                          ui::Prompts& prompts)
 {
     dataset::TField* f = query.active() ? query.findField(fieldName) : nullptr;
     if (!f)
-        return;
+        return std::nullopt;
     bool& ascending = m_ascending[fieldName.toUpper()];
     const QString position = QString::number(f->fieldNo());
-    querySort(query, ascending ? position + QStringLiteral(" desc") : position, prompts);
+    const Qt::SortOrder order = ascending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const bool sorted = querySort(query, ascending ? position + QStringLiteral(" desc") : position, prompts);
     ascending = !ascending;
+    return sorted ? std::optional(order) : std::nullopt;
 }
 
-void GridSorter::ascendingClick(db::TInfoIBQuery& query, const QString& fieldName, ui::Prompts& prompts)
+std::optional<Qt::SortOrder> GridSorter::ascendingClick(db::TInfoIBQuery& query, const QString& fieldName,
+                                                        ui::Prompts& prompts)
 {
     dataset::TField* f = query.active() ? query.findField(fieldName) : nullptr;
-    if (f)
-        querySort(query, QString::number(f->fieldNo()), prompts);
+    if (f && querySort(query, QString::number(f->fieldNo()), prompts))
+        return Qt::AscendingOrder;
+    return std::nullopt;
 }
 
 } // namespace varnelo::inbox

@@ -10,6 +10,9 @@
 
 #include <QHash>
 #include <QString>
+#include <Qt>
+
+#include <optional>
 
 namespace varnelo::dataset {
 class TClientDataSet;
@@ -25,18 +28,22 @@ namespace varnelo::inbox {
 
 class GridSorter {
 public:
-    // fields: "NAME" or "A;B;C".
-    static void indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts);
+    // fields: "NAME" or "A;B;C". False when the sort failed (and was reported).
+    static bool indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts);
     // ordering: a column position (1-based), optionally followed by " desc"; several separated by ",".
-    static void querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts);
+    // False when the sort failed (and was reported).
+    static bool querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts);
     // The statement with its own ORDER BY clause replaced by "ORDER BY <ordering>" (appended when none);
     // clauses of sub-selects and quoted text do not count.
     static QString reorderedSql(const QString& sql, const QString& ordering);
 
-    // A title click on a grid that alternates: ascending, then descending, per column.
-    void alternatingClick(db::TInfoIBQuery& query, const QString& fieldName, ui::Prompts& prompts);
+    // A title click on a grid that alternates: ascending, then descending, per column. The order
+    // the rows now have, or none when nothing was sorted.
+    std::optional<Qt::SortOrder> alternatingClick(db::TInfoIBQuery& query, const QString& fieldName,
+                                                  ui::Prompts& prompts);
     // A title click on a grid that always sorts ascending.
-    static void ascendingClick(db::TInfoIBQuery& query, const QString& fieldName, ui::Prompts& prompts);
+    static std::optional<Qt::SortOrder> ascendingClick(db::TInfoIBQuery& query, const QString& fieldName,
+                                                       ui::Prompts& prompts);
 
 private:
     QHash<QString, bool> m_ascending; // by field name: the last click sorted ascending

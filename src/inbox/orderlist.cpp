@@ -120,7 +120,12 @@ OrderList::OrderList(TFormPrincipal& form)
     connect(&form, &TFormPrincipal::centreSwitched, this, [this] { guarded([this] { centreSwitched(); }); });
     // Every open of the queries (refresh, re-sort, filter) makes their fields anew.
     connect(&m_grade1->model(), &QAbstractItemModel::modelReset, this,
-            [this] { labelFields(m_form.Qry_Pedidos(), kOrderColumns); });
+            [this] {
+                labelFields(m_form.Qry_Pedidos(), kOrderColumns);
+                // The chooser offers the fields of what is listed, whichever way it was opened.
+                if (m_form.Qry_Pedidos().active())
+                    m_form.fillFieldChooser();
+            });
     connect(&m_grade4->model(), &QAbstractItemModel::modelReset, this,
             [this] { labelFields(m_form.Qry_Excluir(), kCancelledColumns); });
     connect(&m_grade1->model(), &ui::DataSetTableModel::currentRowChanged, this,
@@ -257,6 +262,7 @@ void OrderList::LoadCancelledOrders() {
     m_grade4->resumePainting();
     m_form.showCancelledTotal(QStringLiteral("Total de Pedidos Cancelados:: ") + text::formatAmount(total));
     showCurrentMemos();
+    emit cancelledLoaded();
 }
 
 void OrderList::FillSellerFilters() {
@@ -275,6 +281,7 @@ void OrderList::FillSellerFilters() {
 void OrderList::loadSelection() {
     m_selection.load(m_form.prompts());
     m_form.setSelectionChecked(!m_selection.isEmpty());
+    m_form.showSelectedCount(m_selection.count());
 }
 
 void OrderList::centreSwitched() {

@@ -42,6 +42,8 @@ public:
 
     void RefreshCurrentTab();
     void LoadOrders();
+    // The totals and the notes of the rows the order grid lists now (after a filter too).
+    void updateTotals();
     void LoadCancelledOrders();
     void FillSellerFilters();
     void PageControl1Change();
@@ -60,12 +62,13 @@ signals:
     void searchF3();
     // The order list was (re)loaded.
     void ordersLoaded();
+    // The cancelled-order list was (re)loaded.
+    void cancelledLoaded();
 
 private:
     void guarded(const std::function<void()>& handler);
     void EVendedorEnter();
     void sellerChosen();
-    void updateTotals();
     void showCurrentMemos();
 
     TFormPrincipal& m_form;

@@ -228,6 +228,7 @@ void OrderStatusCommands::toggleCurrent() {
                               q.fieldByName(QStringLiteral("PEDIDO"))->asLargeInt(),
                               q.fieldByName(QStringLiteral("DATA"))->asDate());
     m_list.Grade1().refreshStyles();
+    m_list.form().showSelectedCount(m_list.selection().count());
     q.next();
 }
 
@@ -250,14 +251,28 @@ void OrderStatusCommands::toggleAll() {
     if (!q.isEmpty())
         q.first();
     m_list.Grade1().refreshStyles();
+    m_list.form().showSelectedCount(m_list.selection().count());
 }
 
 void OrderStatusCommands::quickSeparation() {
     db::TInfoIBQuery& q = m_list.form().Qry_Pedidos();
     if (q.active() && !q.isEmpty())
         q.first();
-    setStatus(QStringLiteral("SEPARADO"), currentOrder());
-    refresh();
+    // A scan at the packing table must not undo what the warehouse or the office did later on.
+    static const QStringList kBeyondSeparation = {QStringLiteral("CARREGADO"), QStringLiteral("ENTREGUE"),
+                                                  QStringLiteral("ENT.BALCAO"), QStringLiteral("EXCLUIR")};
+    const QString status = q.active() && !q.isEmpty()
+                               ? q.fieldByName(QStringLiteral("STATUS"))->asString().trimmed().toUpper()
+                               : QString();
+    if (kBeyondSeparation.contains(status)) {
+        m_list.form().prompts().information(
+            QStringLiteral("O pedido %1 está com status %2 e não pode voltar para SEPARADO.")
+                .arg(currentOrder())
+                .arg(status));
+    } else {
+        setStatus(QStringLiteral("SEPARADO"), currentOrder());
+        refresh();
+    }
     m_list.form().clearSearch();
 }
 

@@ -25,7 +25,7 @@ QString quoted(const QString& text)
 } // namespace
 
 SelectionList::SelectionList(QString context)
-    : m_context(std::move(context)), m_filePath(win::WinPath::besideHost(m_context + QStringLiteral(".selist")))
+    : m_context(std::move(context)), m_filePath(win::WinPath::besideHostOrUserData(m_context + QStringLiteral(".selist")))
 {
 }
 

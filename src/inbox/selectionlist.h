@@ -2,9 +2,9 @@
 // The selection list: the orders the user marked in the order grid, one 60-character entry per
 // order ("[", CODDH in 20, client code zero-filled in 10, order number in 20, date ddmmyyyy, "]"),
 // kept in memory while the main window is open and stored in "<context>.selist" beside the host
-// program, one entry a line in code page 1252. Entries compare without regard to letter case;
-// toggling keeps the list free of duplicates. A CODDH longer than 20 characters is kept and
-// matched by its first 20.
+// program (in the user's data folder when the program's folder is read-only), one entry a line in
+// code page 1252. Entries compare without regard to letter case; toggling keeps the list free of
+// duplicates. A CODDH longer than 20 characters is kept and matched by its first 20.
 //
 // Errors: a file that cannot be read counts as empty; a file that cannot be written throws
 // varnelo::Error naming it (nothing in memory is lost).
@@ -23,7 +23,8 @@ class SelectionList {
 public:
     explicit SelectionList(QString context = QStringLiteral("CAIXAENTRADA"));
 
-    // "<host program folder>/<context>.selist"; setFilePath() points it elsewhere.
+    // "<host program folder>/<context>.selist", or the user's data folder when the program's
+    // folder is read-only; setFilePath() points it elsewhere.
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString& path) { m_filePath = path; }
 

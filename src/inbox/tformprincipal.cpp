@@ -2,6 +2,7 @@
 
 #include "platform/dataset/tclientdataset.h"
 #include "platform/ui/checkgroup.h"
+#include "platform/ui/datasettablemodel.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/waitpanel.h"
 #include "src/inbox/formgridcolumns.h"
@@ -12,10 +13,12 @@
 #include "src/plugin/fieldlist.h"
 #include "src/plugin/gridtools.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 
@@ -68,6 +71,18 @@ TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
     u.Data1->installEventFilter(this);
     u.Data2->installEventFilter(this);
     u.PageControl1->setVisible(false);
+    // On a narrow screen the order kind box may shorten its longest entries; with room to spare
+    // it grows back to show them whole.
+    {
+        int widest = 0;
+        for (int i = 0; i < u.CTipo->count(); ++i)
+            widest = qMax(widest, u.CTipo->fontMetrics().horizontalAdvance(u.CTipo->itemText(i)));
+        const int frame =
+            u.CTipo->minimumSizeHint().width() -
+            u.CTipo->minimumContentsLength() * u.CTipo->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        u.CTipo->setMaximumWidth(qMax(u.CTipo->minimumSizeHint().width(), frame + widest + 4));
+        u.LayoutFiltros1->setStretchFactor(u.CTipo, 1);
+    }
 
     u.CCDs->setInfoIBDatabase(d->AIBZav.get());
     u.CCDs->setPrompts(d->prompts);
@@ -218,13 +233,26 @@ void TFormPrincipal::styleGridTitles() {
 }
 
 void TFormPrincipal::fillFieldChooser() {
-    QList<session::FieldListEntry> entries;
-    session::FillFieldList(*d->Qry_Pedidos, entries, false);
-    d->ui.CCampos->clear();
-    for (const auto& e : entries)
-        d->ui.CCampos->addItem(e.text, e.field ? e.field->fieldName() : QString());
-    if (d->ui.CCampos->count() > 0)
-        d->ui.CCampos->setCurrentIndex(0);
+    QComboBox* box = d->ui.CCampos;
+    const QString chosen = box->currentData().toString();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    if (d->Qry_Pedidos->active()) {
+        QList<session::FieldListEntry> entries;
+        session::FillFieldList(*d->Qry_Pedidos, entries, false);
+        for (const auto& e : entries)
+            box->addItem(e.text, e.field ? e.field->fieldName() : QString());
+    } else {
+        // Nothing listed yet (a gateway site opens with an empty list): the grid's columns name
+        // the same fields.
+        const QAbstractItemModel* m = d->ui.Grade1->model();
+        for (int c = 0; m && c < m->columnCount(); ++c)
+            box->addItem(m->headerData(c, Qt::Horizontal).toString(),
+                         m->headerData(c, Qt::Horizontal, ui::DataSetTableModel::FieldNameRole));
+    }
+    const int keep = chosen.isEmpty() ? -1 : box->findData(chosen);
+    if (box->count() > 0)
+        box->setCurrentIndex(keep >= 0 ? keep : 0);
 }
 
 void TFormPrincipal::applyOrderGridVisibility() {
@@ -357,6 +385,8 @@ void setEntries(QComboBox* box, const QStringList& entries) {
     box->clear();
     box->addItems(entries);
     box->setCurrentIndex(0);
+    // The box may be narrower than a long name; its list shows every name whole.
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
 }
 
 } // namespace
@@ -408,6 +438,19 @@ void TFormPrincipal::showOrderTotals(const QString& expected, const QString& rea
 
 void TFormPrincipal::showCancelledTotal(const QString& text) {
     d->ui.LCancelados->setText(text);
+}
+
+void TFormPrincipal::showFilterState(const QString& text) {
+    d->ui.LFiltro->setText(text);
+    d->ui.LFiltro->setToolTip(text);
+}
+
+QString TFormPrincipal::filterState() const {
+    return d->ui.LFiltro->text();
+}
+
+void TFormPrincipal::showSelectedCount(int count) {
+    d->ui.LSelecionados->setText(QStringLiteral("Selecionados: %1").arg(count));
 }
 
 void TFormPrincipal::showNotes(const QString& authorisation, const QString& observation,

@@ -149,6 +149,11 @@ public:
     void showOrderTotals(const QString& expected, const QString& real, const QString& countAndSheets);
     // LCancelados.
     void showCancelledTotal(const QString& text);
+    // LFiltro, at the end of the bottom bar: what filter the list is under (empty: none).
+    void showFilterState(const QString& text);
+    QString filterState() const;
+    // LSelecionados, beside the legend: how many orders the selection holds.
+    void showSelectedCount(int count);
     // The memo boxes: MAutorizacao and MObs under the order grid, MAutorizacaoCancelado under
     // the cancelled-order grid.
     void showNotes(const QString& authorisation, const QString& observation,

@@ -28,7 +28,7 @@ QByteArray field(const QString& label, const QString& value) {
 } // namespace
 
 QString errorLogPath() {
-    return win::WinPath::besideHost(QStringLiteral("ZavError.log"));
+    return win::WinPath::besideHostOrUserData(QStringLiteral("ZavError.log"));
 }
 
 QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile,

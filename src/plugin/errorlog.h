@@ -29,7 +29,8 @@ struct ErrorLogRecord {
     QString caption;
 };
 
-// "ZavError.log" beside the host's executable.
+// "ZavError.log" beside the host's executable, or in the user's data folder when the host's folder
+// is read-only.
 QString errorLogPath();
 
 // Appends one record stamped with the current date and time to errorLogPath().

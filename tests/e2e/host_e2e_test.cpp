@@ -56,8 +56,8 @@ protected:
                       .toLatin1());
     }
 
-    // Runs the host with a screenshot; returns its exit code.
-    int runHost(const QString& shot)
+    // Runs the host with a screenshot (and `extra` arguments); returns its exit code.
+    int runHost(const QString& shot, const QStringList& extra = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -66,9 +66,9 @@ protected:
         env.insert("ZAV_HOST_DIR", dir->filePath("bin"));
         env.insert("ZAV_TEST_SENHA", demo->password);
         p.setProcessEnvironment(env);
-        p.start(VARNELO_TEST_HOST, {"--plugin", VARNELO_TEST_PLUGIN, "--database", demo->centres[0].database,
+        p.start(VARNELO_TEST_HOST, QStringList{"--plugin", VARNELO_TEST_PLUGIN, "--database", demo->centres[0].database,
                                     "--user", demo->user, "--password-env", "ZAV_TEST_SENHA", "--token", "4242",
-                                    "--screenshot", shot});
+                                    "--screenshot", shot} + extra);
         EXPECT_TRUE(p.waitForFinished(120000));
         out = QString::fromUtf8(p.readAllStandardOutput());
         err = QString::fromUtf8(p.readAllStandardError());
@@ -91,7 +91,7 @@ TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
     writeSettings(demo->supportDatabase);
     const QString shot = dir->filePath("modulo.png");
     EXPECT_EQ(runHost(shot), 0) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(out.contains("SetLibOpen: 4242")) << out.toStdString();
+    EXPECT_FALSE(out.contains("SetLibOpen")) << out.toStdString(); // trace lines only with --verbose
     EXPECT_TRUE(out.contains("Módulo aberto.")) << out.toStdString();
     EXPECT_FALSE(err.contains("Mensagem do módulo")) << err.toStdString();
     for (const char* table : {"seg00.data", "seg05.data", "seg07.data", "seg09.data"})
@@ -99,7 +99,8 @@ TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
 
     QImage image(shot);
     ASSERT_FALSE(image.isNull());
-    EXPECT_GE(image.width(), 800);
+    // The host fills the screen (the offscreen one is 800 by 800, less the frame).
+    EXPECT_GE(image.width(), 780);
     EXPECT_GE(image.height(), 600);
     EXPECT_GT(coloursBelowMenu(image), 20); // the module's filters and tabs, not an empty area
 }
@@ -108,7 +109,7 @@ TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
 {
     writeSettings(dir->filePath("db/nao-existe.fdb")); // the support connection fails
     const QString shot = dir->filePath("falha.png");
-    EXPECT_EQ(runHost(shot), 1) << out.toStdString() << err.toStdString();
+    EXPECT_EQ(runHost(shot, {"--verbose"}), 1) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("SetLibOpen: 4242")) << out.toStdString(); // came before the failing step
     EXPECT_TRUE(out.contains("O módulo não abriu.")) << out.toStdString();
     EXPECT_TRUE(err.contains("Mensagem do módulo:")) << err.toStdString();
@@ -117,4 +118,24 @@ TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
     QImage image(shot); // the host's window with nothing in it
     ASSERT_FALSE(image.isNull());
     EXPECT_LE(coloursBelowMenu(image), 2);
+}
+
+// Usage is printed and the program ends well, even where there is no display to connect to.
+TEST(HostProgramUsage, HelpPrintsTheUsageWithoutADisplay)
+{
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
+        p.setProcessEnvironment(env);
+        p.start(VARNELO_TEST_HOST, {option});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        EXPECT_TRUE(out.startsWith("uso: zav")) << out.toStdString();
+        EXPECT_TRUE(out.contains("--screenshot") && out.contains("--password-env")) << out.toStdString();
+    }
 }

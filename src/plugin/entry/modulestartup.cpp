@@ -14,6 +14,7 @@
 #include "src/plugin/secretmasking.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <vector>
@@ -40,6 +41,29 @@ QString messageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A support database that fails while the settings file does not name one: the clerk is told
+// which file and key would set it, since the server's text alone points at a default nobody chose.
+void connectSupport(inbox::TFormPrincipal& form)
+{
+    const win::IniFile settings = session::hostSettings();
+    const bool named = settings.valueExists(QStringLiteral("General"), QStringLiteral("DBSuporte"));
+    const QString database = session::SupportDatabaseName();
+    try {
+        form.connectSupport(database);
+    } catch (const std::exception& e) {
+        if (named)
+            throw;
+        const QString file = QString::fromUtf16(session::kHostSettingsWindowsPath);
+        const QString why = QFileInfo::exists(settings.fileName())
+                                ? QStringLiteral("não tem a chave DBSuporte na seção [General]")
+                                : QStringLiteral("não foi encontrado");
+        throw Error(QStringLiteral("Não foi possível abrir o banco de suporte \"%1\": %2\r\r"
+                                   "O arquivo de configuração %3 (%4) %5. O banco de suporte é definido "
+                                   "pela chave DBSuporte da seção [General] desse arquivo.")
+                        .arg(database, messageOf(e), file, settings.fileName(), why));
+    }
+}
+
 // The steps after the window exists; `form` is the new main window, `orders` its order list.
 std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, const StartupArgs& args)
 {
@@ -53,7 +77,7 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
          }},
         {"Caption", [form, &args] { form->setCaption(args.caption); }},
         {"ConnectMain", [form, &args] { form->connectMain(args.databaseName, args.userName, args.password); }},
-        {"ConnectSupport", [form] { form->connectSupport(session::SupportDatabaseName()); }},
+        {"ConnectSupport", [form] { connectSupport(*form); }},
         {"UploadUrl",
          [&state] {
              QVariant url;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The host's call-back, exported from this program as the host program does.
@@ -56,4 +58,28 @@ TEST(HostWindow, PickingTheMenuEntryOpensTheModuleInsideTheWindow)
     window.resize(window.width() + 100, window.height() + 60);
     QCoreApplication::processEvents();
     EXPECT_EQ(module->geometry(), window.moduleArea()->rect());
+}
+
+// The host fills the screen's available area, maximised; a database it cannot open is named in
+// Portuguese, with the server's own text after it.
+TEST(HostWindow, OpensMaximisedAndNamesADatabaseItCannotOpen)
+{
+    varnelo::test::widgetApp();
+    QTemporaryDir dir;
+    varnelo::zavhost::HostOptions options;
+    options.pluginPath = QStringLiteral(VARNELO_TEST_PLUGIN);
+    options.database = dir.filePath("nao/existe.fdb");
+    options.password = QStringLiteral("x");
+    options.screenshotPath = dir.filePath("unused.png"); // no message box waits for a person
+    varnelo::zavhost::HostWindow window(options);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(window.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+
+    EXPECT_FALSE(window.openModule());
+    const QString error = window.error();
+    EXPECT_TRUE(error.startsWith("Não foi possível abrir o banco de dados \"" + options.database + "\": "))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains("I/O error")) << error.toStdString(); // the server's text follows
 }

@@ -279,3 +279,44 @@ TEST(DataGrid, PaintingAndScrollingLeaveTheCursorAlone)
     EXPECT_EQ(m.data(m.index(2, 2)).toString(), "3.703,50");
     f.ds->removeListener(&w);
 }
+
+// Only the current cell takes the highlight; the rest of its row keeps the colours its rules give,
+// even on a view whose form asked for whole-row selection.
+TEST(DataGrid, OnlyTheCurrentCellIsHighlighted)
+{
+    QApplication& app = varnelo::ui::test::app();
+    (void)app;
+    auto ds = orders(10);
+    QTableView view;
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(600, 300);
+    auto* grid = new DataGrid(&view);
+    grid->setColumns({{"PEDIDO", "Pedido", {}, {}}, {"DATA", "Data", {}, {}}, {"STATUS", "Status", {}, {}}});
+    grid->setDataSet(ds.get());
+    grid->setCellStyler([](const DataSetTableModel::RowValues&, int, CellStyle& s) { s.background = Qt::yellow; });
+    view.show();
+    QApplication::processEvents();
+    view.setFocus();
+    ds->setRecNo(3);
+    view.setCurrentIndex(grid->model().index(2, 1));
+    QApplication::processEvents();
+    ASSERT_EQ(ds->recNo(), 3);
+
+    const QImage shot = view.viewport()->grab().toImage();
+    const auto colourAt = [&](int row, int column) {
+        const QRect r = view.visualRect(grid->model().index(row, column));
+        return QColor(shot.pixel(r.topLeft() + QPoint(1, 1)));
+    };
+    // The style may shade its highlight a little.
+    const auto near = [](const QColor& a, const QColor& b) {
+        return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+    };
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    EXPECT_TRUE(near(colourAt(2, 1), highlight)) << colourAt(2, 1).name().toStdString();
+    for (int column : {0, 2}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(colourAt(2, column), QColor(Qt::yellow)); // same row, other cells
+        EXPECT_FALSE(view.selectionModel()->isSelected(grid->model().index(2, column)));
+    }
+    EXPECT_EQ(colourAt(1, 1), QColor(Qt::yellow));
+}

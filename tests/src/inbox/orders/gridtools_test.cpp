@@ -2,15 +2,19 @@
 
 #include "platform/ui/datagrid.h"
 #include "platform/win/userregistrystore.h"
+#include "platform/text/numberformat.h"
 #include "src/inbox/gridsorter.h"
 #include "src/inbox/ordergridtools.h"
+#include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/queryfilter.h"
 #include "src/inbox/sqltext.h"
 #include "src/inbox/tformfiltro.h"
 #include "tests/support/findcontrol.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -316,4 +320,144 @@ TEST(GridTools, QuickSearchAndNoteViewer)
     EXPECT_EQ(title, "Informações Adicionais");
     EXPECT_EQ(shown, note);
     EXPECT_EQ(f.form->focusWidget(), grid);
+}
+
+// Dates and amounts are searched as the grid shows them; each typed text finds the row whose cell
+// begins with it, wherever that row is in the list.
+TEST(GridTools, QuickSearchMatchesTheShownText)
+{
+    ToolsFixture f;
+    f.form->show();
+    auto& m = f.list->Grade1().model();
+    ASSERT_GT(m.rowCount(), 3);
+    for (const char* field : {"DATA", "TOTAL_ESPERADO", "TOTAL_REAL"}) {
+        SCOPED_TRACE(field);
+        const int column = m.columnOfField(field);
+        // The last row whose text differs from the first one's, so a search that finds nothing
+        // (the cursor stays on the first row) cannot pass for a hit.
+        int target = m.rowCount() - 1;
+        while (target > 0 && m.data(m.index(target, column)).toString().startsWith(m.data(m.index(0, column)).toString()))
+            --target;
+        ASSERT_GT(target, 0);
+        const QString shown = m.data(m.index(target, column)).toString();
+        ASSERT_TRUE(shown.contains('/') || shown.contains(',')) << shown.toStdString(); // a shown form
+        // The first row showing the same text is where the search stops.
+        int expected = 0;
+        while (!m.data(m.index(expected, column)).toString().startsWith(shown))
+            ++expected;
+        f.ui<QComboBox>("CCampos")->setCurrentIndex(f.ui<QComboBox>("CCampos")->findData(field));
+        f.orders().first();
+        f.ui<QLineEdit>("EValor")->setText(shown);
+        EXPECT_EQ(f.orders().recNo(), expected + 1) << shown.toStdString();
+        EXPECT_EQ(m.data(m.index(f.orders().recNo() - 1, column)).toString(), shown);
+        f.ui<QLineEdit>("EValor")->clear();
+    }
+}
+
+// Columns start as wide as their field's typical content (capped) and their title; a double click
+// on a title's border fits the column; the sorted column shows the arrow the order has; sorting
+// keeps the widths and the horizontal scroll position; a refresh forgets the order and its arrow.
+TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
+{
+    ToolsFixture f;
+    f.form->resize(900, 700);
+    f.form->show();
+    QApplication::processEvents();
+    QTableView* grid = f.ui<QTableView>("Grade1");
+    QHeaderView* h = grid->horizontalHeader();
+    auto& m = f.list->Grade1().model();
+    const QFontMetrics cells(grid->font());
+    const int name = m.columnOfField("NOME_RAZAO");
+    const int uf = m.columnOfField("UF");
+    const int obs = m.columnOfField("OBS");
+    // A client's name gets room for about 30 characters; a state for its title; nothing beyond the cap.
+    EXPECT_GE(h->sectionSize(name), 30 * cells.averageCharWidth()) << h->sectionSize(name);
+    EXPECT_LT(h->sectionSize(uf), h->sectionSize(name));
+    const int capital = cells.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 26;
+    EXPECT_LE(h->sectionSize(obs), 40 * capital + 12); // a long note's column is capped
+
+    // Double click on the right border of a narrowed column.
+    h->resizeSection(name, 30);
+    const int border = h->sectionViewportPosition(name) + h->sectionSize(name) - 1;
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(border, h->height() / 2));
+    int widest = 0; // the names on screen
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 1);
+    for (int r = grid->rowAt(0); r >= 0 && r <= (lastShown < 0 ? m.rowCount() - 1 : lastShown); ++r)
+        widest = qMax(widest, cells.horizontalAdvance(m.data(m.index(r, name)).toString()));
+    ASSERT_GT(widest, 30);
+    EXPECT_GE(h->sectionSize(name), widest);
+
+    // Scrolled to the right, a click on a title there sorts, shows its arrow and stays put.
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    const int scrolled = grid->horizontalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    const int status = m.columnOfField("STATUS");
+    h->resizeSection(status, 133); // a width the user chose
+    const int x = h->sectionViewportPosition(status) + 5;
+    ASSERT_GE(x, 0);
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        SCOPED_TRACE(order);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(status) + 5, 5));
+        EXPECT_TRUE(h->isSortIndicatorShown());
+        EXPECT_EQ(h->sortIndicatorSection(), status);
+        EXPECT_EQ(h->sortIndicatorOrder(), order);
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), scrolled);
+        EXPECT_EQ(h->sectionSize(status), 133);
+    }
+    f.list->LoadOrders();
+    EXPECT_EQ(h->sortIndicatorSection(), -1);
+}
+
+// Under a filter the bottom bar says so and the totals add up the rows listed; taking the filter
+// off (or a refresh) brings both back. The selection's size is shown beside the legend.
+TEST(GridTools, FilterStateTotalsAndSelectedCount)
+{
+    ToolsFixture f;
+    f.form->show();
+    const auto shownTotals = [&f] {
+        return f.ui<QLabel>("LTotalEsperado")->text() + " | " + f.ui<QLabel>("LQtd")->text();
+    };
+    const auto listedTotals = [&f] {
+        double expected = 0;
+        qint64 sheets = 0;
+        for (f.orders().first(); !f.orders().eof(); f.orders().next()) {
+            expected += f.orders().fieldByName("TOTAL_ESPERADO")->asFloat();
+            sheets += f.orders().fieldByName("QTD_FOLHAS")->asLargeInt();
+        }
+        return varnelo::text::formatAmount(expected) + " | " +
+               QString("%1 / %2").arg(f.orders().recordCount()).arg(sheets);
+    };
+    const QString unfiltered = shownTotals();
+    EXPECT_EQ(unfiltered, listedTotals());
+    EXPECT_TRUE(f.ui<QLabel>("LFiltro")->text().isEmpty());
+
+    onNextDialog([](QWidget* d) {
+        varnelo::test::findControl<QComboBox>(*d, "CCampos")->setCurrentText("Status");
+        varnelo::test::findControl<QComboBox>(*d, "CCondicoes")->setCurrentText("EXATAMENTE IGUAL");
+        varnelo::test::findControl<QLineEdit>(*d, "EValor1")->setText("APTO");
+        QTest::mouseClick(varnelo::test::findControl<QPushButton>(*d, "BtOk"), Qt::LeftButton);
+    });
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton);
+    ASSERT_TRUE(f.tools->filters().filtered(f.orders()));
+    const QString state = f.ui<QLabel>("LFiltro")->text();
+    EXPECT_TRUE(state.startsWith("Filtro ativo: Status EXATAMENTE IGUAL \"APTO\"")) << state.toStdString();
+    EXPECT_NE(shownTotals(), unfiltered);
+    EXPECT_EQ(shownTotals(), listedTotals());
+
+    QTest::mouseClick(f.ui<QPushButton>("BtFiltrar"), Qt::LeftButton); // off again
+    EXPECT_TRUE(f.ui<QLabel>("LFiltro")->text().isEmpty());
+    EXPECT_EQ(shownTotals(), unfiltered);
+
+    // F5 selects the current order, F6 with a selection clears it.
+    QTableView* grid = f.ui<QTableView>("Grade1");
+    auto* commands = new varnelo::inbox::OrderStatusCommands(*f.list);
+    (void)commands;
+    grid->setFocus();
+    f.orders().setRecNo(2);
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), "Selecionados: 1");
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), "Selecionados: 0");
+    QTest::keyClick(grid, Qt::Key_F6);
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), QString("Selecionados: %1").arg(f.orders().recordCount()));
 }

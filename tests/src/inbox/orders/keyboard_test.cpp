@@ -2,7 +2,9 @@
 #include "src/db/tinfoibquery.h"
 #include "tests/support/openedmodule.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using varnelo::test::OpenedModule;
@@ -18,10 +19,10 @@ using varnelo::test::OpenedModule;
 namespace {
 
 // Presses Tab (or Shift+Tab) on whatever has the focus and names what has it next.
-QString tab(const OpenedModule& m, bool back = false)
-{
+QString tab(const OpenedModule& m, bool back = false) {
     QWidget* w = QApplication::focusWidget();
-    QTest::keyClick(w ? w : m.form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QTest::keyClick(w ? w : m.form.get(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
     w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
 }
@@ -30,8 +31,7 @@ QString tab(const OpenedModule& m, bool back = false)
 
 // Every filter, the status boxes, the grid, the notes and the bottom bar are reached by Tab, each
 // once and in the order they are shown; the date boxes and the grids do not keep the Tab key.
-TEST(Keyboard, TabReachesEveryControlInScreenOrder)
-{
+TEST(Keyboard, TabReachesEveryControlInScreenOrder) {
     varnelo::test::widgetApp();
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
@@ -41,9 +41,24 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
     for (int i = 0; i < 11; ++i)
         expected << QString("CStatus_%1").arg(i);
     // ETipo is off while the search kind is "TODOS".
-    expected << "CTipos" << "CVendExtra" << "EVendedor" << "CRepresentante" << "CSupervisor" << "BtConsultar"
-             << "qt_tabwidget_tabbar" << "Grade1" << "MAutorizacao" << "MObs" << "CCampos" << "EValor"
-             << "BtMovimentacao" << "BtFaltas" << "BtEditarPedidos" << "BtImprimir" << "BtFiltrar" << "BtCampos"
+    expected << "CTipos"
+             << "CVendExtra"
+             << "EVendedor"
+             << "CRepresentante"
+             << "CSupervisor"
+             << "BtConsultar"
+             << "qt_tabwidget_tabbar"
+             << "Grade1"
+             << "MAutorizacao"
+             << "MObs"
+             << "CCampos"
+             << "EValor"
+             << "BtMovimentacao"
+             << "BtFaltas"
+             << "BtEditarPedidos"
+             << "BtImprimir"
+             << "BtFiltrar"
+             << "BtCampos"
              << "CLancado";
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i)
@@ -62,8 +77,7 @@ TEST(Keyboard, TabReachesEveryControlInScreenOrder)
 // A mark from the Movimentação menu, chosen with the keyboard: the order changes, the list is
 // read again and stands on its first row, and the focus is back in the grid so that the next
 // order can be picked with the arrows and F5 at once.
-TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
-{
+TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus) {
     varnelo::test::widgetApp();
     varnelo::test::ModuleEnvironment env;
     OpenedModule m(env);
@@ -113,8 +127,7 @@ TEST(Keyboard, MenuCommandGivesTheGridBackTheFocus)
 
 // In a host window narrower than the filter panel would like, the boxes where order and seller
 // numbers are typed keep room for them; the seller list gives way first.
-TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable)
-{
+TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable) {
     varnelo::test::widgetApp();
     QWidget host;
     host.resize(1000, 650);
@@ -131,4 +144,57 @@ TEST(Keyboard, NarrowHostWindowKeepsTheNumberBoxesUsable)
     EXPECT_GE(m.ui<QLineEdit>("ETipo")->width(), 100);
     EXPECT_GE(m.ui<QLineEdit>("EVendedor")->width(), 60);
     EXPECT_EQ(m.form->width(), 1000);
+}
+
+// Down to a 1024-pixel host the filter panel and the bottom bar show every caption whole and no
+// control covers another.
+TEST(Keyboard, FilterPanelLaysOutWithoutOverlapsDownTo1024) {
+    varnelo::test::widgetApp();
+    varnelo::test::ModuleEnvironment env;
+    OpenedModule m(env);
+    ASSERT_TRUE(m.form);
+    for (const int width : {1366, 1024}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        host.resize(width, 700);
+        m.form->setParent(&host);
+        m.form->setMinimumSize(0, 0);
+        m.form->setGeometry(0, 0, width, 700);
+        host.show();
+        m.form->show();
+        QApplication::processEvents();
+        for (const char* panelName : {"PFiltros", "PBotoes"}) {
+            QWidget* panel = m.form->findChild<QWidget*>(panelName);
+            ASSERT_TRUE(panel);
+            QList<QWidget*> shown;
+            for (QWidget* w : panel->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(panel) || w->objectName().isEmpty() ||
+                    w->objectName().startsWith("qt_") || w->objectName() == "CStatus" ||
+                    w->objectName() == "P1")
+                    continue;
+                if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
+                    !qobject_cast<QComboBox*>(w) && !qobject_cast<QLineEdit*>(w) &&
+                    !qobject_cast<QAbstractSpinBox*>(w))
+                    continue;
+                shown << w;
+            }
+            ASSERT_GT(shown.size(), 5) << panelName;
+            for (QWidget* w : shown) {
+                const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+                const std::string name = w->objectName().toStdString();
+                EXPECT_TRUE(panel->rect().contains(r)) << name << " leaves the panel";
+                // A caption is whole when the control has the room it asks for.
+                const bool captioned = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+                const int needed = captioned ? w->sizeHint().width() : w->minimumSizeHint().width();
+                EXPECT_GE(w->width(), needed) << name << " is cut (" << w->width() << " of " << needed << ")";
+                for (QWidget* other : shown) {
+                    if (other == w || other->isAncestorOf(w) || w->isAncestorOf(other))
+                        continue;
+                    const QRect o(other->mapTo(panel, QPoint(0, 0)), other->size());
+                    EXPECT_FALSE(r.intersects(o)) << name << " covers " << other->objectName().toStdString();
+                }
+            }
+        }
+        m.form->setParent(nullptr);
+    }
 }

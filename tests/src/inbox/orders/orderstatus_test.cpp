@@ -200,3 +200,43 @@ TEST(OrderStatus, QuickSeparationFromTheSearchBox)
     QTest::keyClick(f.ui<QLineEdit>("ETipo"), Qt::Key_Return);
     EXPECT_EQ(q.recordCount(), 0);
 }
+
+// A scanned order the warehouse or the office has taken past separation keeps its status; the
+// clerk is told which order and why. Orders before separation still move on at once.
+TEST(OrderStatus, QuickSeparationRefusesOrdersPastSeparation)
+{
+    StatusFixture f;
+    f.form->show();
+    f.orders().first();
+    const int order = f.orders().fieldByName("PEDIDO")->asInteger();
+    f.ui<QComboBox>("CTipos")->setCurrentText("PEDIDO");
+    const struct {
+        const char* status;
+        bool refused;
+    } cases[] = {{"CARREGADO", true}, {"ENTREGUE", true},  {"ENT.BALCAO", true},
+                 {"EXCLUIR", true},   {"APTO", false},     {"CONFERIDO", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        varnelo::db::TInfoIBQuery set(&f.form->AIBZav(), &f.form->Tr_Geral());
+        f.form->Tr_Geral().setActive(false);
+        f.form->Tr_Geral().StartWork();
+        set.setSQL("update pedidos_palm set status = :S where pedido = :P");
+        set.ParamByName("S").setAsString(c.status);
+        set.ParamByName("P").setAsLargeInt(order);
+        set.ExecSQL();
+        f.form->Tr_Geral().CommitWork();
+        f.prompts.clear();
+        f.ui<QLineEdit>("ETipo")->setText(QString::number(order));
+        QTest::keyClick(f.ui<QLineEdit>("ETipo"), Qt::Key_F3);
+        EXPECT_TRUE(f.ui<QLineEdit>("ETipo")->text().isEmpty());
+        if (!c.refused) {
+            EXPECT_EQ(f.statusOf(order), "SEPARADO");
+            EXPECT_TRUE(f.prompts.shown().empty());
+            continue;
+        }
+        EXPECT_EQ(f.statusOf(order), c.status);
+        ASSERT_EQ(f.prompts.informations().size(), 1);
+        const QString told = f.prompts.informations()[0];
+        EXPECT_TRUE(told.contains(QString::number(order)) && told.contains(c.status)) << told.toStdString();
+    }
+}

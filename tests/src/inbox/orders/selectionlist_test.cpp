@@ -1,25 +1,28 @@
 #include "platform/ui/scriptedprompts.h"
 #include "src/inbox/selectionlist.h"
+#include "src/plugin/errorlog.h"
+#include "tests/support/envguard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using varnelo::inbox::SelectionList;
 
-TEST(SelectionList, EntryLayout)
-{
+TEST(SelectionList, EntryLayout) {
     // "[" + CODDH in 20 + client in 10 zero-filled + order in 20 + ddmmyyyy + "]"
     const QString e = SelectionList::entry("ABC", 42, 1000001, QDate(2013, 5, 7));
     EXPECT_EQ(e, "[ABC                 00000000421000001             07052013]");
     EXPECT_EQ(e.size(), 60);
     // A CODDH longer than 20 characters keeps its first 20.
-    EXPECT_EQ(SelectionList::entry("123456789012345678VEXTRA", 1, 2, QDate(2013, 5, 7)).mid(1, 20), "123456789012345678VE");
+    EXPECT_EQ(SelectionList::entry("123456789012345678VEXTRA", 1, 2, QDate(2013, 5, 7)).mid(1, 20),
+              "123456789012345678VE");
 }
 
-TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry)
-{
+TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry) {
     SelectionList list;
     list.toggle("abc", 1, 10, QDate(2024, 2, 29));
     list.toggle("O'X", 2, 20, QDate(2024, 3, 1));
@@ -34,8 +37,7 @@ TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry)
     EXPECT_TRUE(list.condition().isEmpty());
 }
 
-TEST(SelectionList, StartUpAsksToClearAndWritesTheFileBack)
-{
+TEST(SelectionList, StartUpAsksToClearAndWritesTheFileBack) {
     QTemporaryDir dir;
     const QString path = dir.filePath("CAIXAENTRADA.selist");
     varnelo::ui::ScriptedPrompts prompts;
@@ -96,4 +98,54 @@ TEST(SelectionList, FileIsCodePage1252)
     const QByteArray back = f.readAll();
     EXPECT_TRUE(back.startsWith(written));
     EXPECT_TRUE(back.contains("\r\n[\x8a\x80 "));
+}
+
+// A host installed in a folder the user cannot write in: the selection file and the error log go
+// to the user's data folder, and are read from there at the next start; a writable host folder
+// keeps them beside the program.
+TEST(SelectionList, ReadOnlyHostFolderMovesTheFilesToTheUsersDataFolder) {
+    QTemporaryDir dir;
+    EnvGuard dataHome("XDG_DATA_HOME", dir.filePath("data"));
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(userData.startsWith(dir.filePath("data"))) << userData.toStdString();
+    QDir().mkpath(dir.filePath("writable"));
+    QDir().mkpath(dir.filePath("readonly"));
+    QFile::setPermissions(dir.filePath("readonly"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        QFile blocker(dir.filePath("file")); // a file where the folder would be: nobody writes under it
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* name;
+        QString host;
+        QString expectedFolder;
+    };
+    QList<Case> cases = {{"writable", dir.filePath("writable"), dir.filePath("writable")},
+                         {"under a file", dir.filePath("file/bin"), userData}};
+    if (geteuid() != 0) // permission bits do not bind the superuser
+        cases.append({"read-only", dir.filePath("readonly"), userData});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvGuard host("ZAV_HOST_DIR", c.host);
+        QFile::remove(userData + "/CAIXAENTRADA.selist");
+        varnelo::ui::ScriptedPrompts prompts;
+        {
+            SelectionList list;
+            EXPECT_EQ(list.filePath(), c.expectedFolder + "/CAIXAENTRADA.selist");
+            ASSERT_NO_THROW(list.load(prompts));
+            ASSERT_NO_THROW(list.toggle("A", 1, 1, QDate(2024, 1, 2), true));
+        }
+        SelectionList next; // the next start finds the entry and asks
+        prompts.answerNo();
+        next.load(prompts);
+        EXPECT_EQ(next.count(), 1);
+
+        EXPECT_EQ(varnelo::session::errorLogPath(), c.expectedFolder + "/ZavError.log");
+        varnelo::session::WriteErrorLog("falha " + QString(c.name), "Error", "", "Caixa de Entrada");
+        QFile log(c.expectedFolder + "/ZavError.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains(("falha " + QString(c.name)).toLatin1()));
+    }
+    QFile::setPermissions(dir.filePath("readonly"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -2,8 +2,6 @@
 // list stays empty until the user asks for it.
 
 #include "exportsdecl.h"
-#include "tests/support/moduleenvironment.h"
-
 #include "host/gateway/gatewayserver.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
@@ -12,82 +10,113 @@
 #include "src/plugin/entry/modulestartup.h"
 #include "src/plugin/entry/modulestate.h"
 #include "tests/support/envguard.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 using varnelo::plugin::ModuleState;
 
-TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList)
-{
-    varnelo::test::widgetApp();
-    varnelo::schema::ServerTarget server;
-    ASSERT_NO_THROW(server = varnelo::schema::ServerTarget::fromEnvironment()); // needs the test server
+namespace {
 
-    varnelo::schema::DemoOptions options;
-    options.orders = 12;
-    options.otherCentreOrders = 3;
-    options.linesPerOrder = 2;
-    options.centres = 2;
-    const QString folder =
-        server.dataFolder + "/entry-multitier-" + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    const varnelo::schema::DemoSet demo = varnelo::schema::createDemoSet(server, folder, options);
-    struct Drop {
-        const varnelo::schema::DemoSet& d;
-        ~Drop()
-        {
-            for (const auto& c : d.centres)
-                varnelo::schema::dropDatabaseIfExists(c.database, d.user, d.password);
-            varnelo::schema::dropDatabaseIfExists(d.supportDatabase, d.user, d.password);
-        }
-    } drop{demo};
+// A centre and its support database on the test server, reached through the gateway on loopback,
+// with the host's settings and cached tables in a folder of their own.
+struct GatewaySite {
+    GatewaySite() {
+        varnelo::test::widgetApp();
+        server = varnelo::schema::ServerTarget::fromEnvironment(); // needs the test server
+        varnelo::schema::DemoOptions options;
+        options.orders = 12;
+        options.otherCentreOrders = 3;
+        options.linesPerOrder = 2;
+        options.centres = 2;
+        const QString folder = server.dataFolder + "/entry-multitier-" +
+                               QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+        demo = varnelo::schema::createDemoSet(server, folder, options);
 
-    varnelo::gateway::GatewayConfig config;
-    config.port = 0;
-    config.databases.insert("veldra", demo.centres[0].database);
-    config.databases.insert("suporte", demo.supportDatabase);
-    QStringList gatewayLog;
-    varnelo::gateway::GatewayServer gateway(config, [&](const std::string& line) {
-        gatewayLog << QString::fromStdString(line);
-    });
-    gateway.start();
+        varnelo::gateway::GatewayConfig config;
+        config.port = 0;
+        config.databases.insert("veldra", demo.centres[0].database);
+        config.databases.insert("suporte", demo.supportDatabase);
+        gateway = std::make_unique<varnelo::gateway::GatewayServer>(
+            config, [this](const std::string& line) { gatewayLog << QString::fromStdString(line); });
+        gateway->start();
 
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("drive_c/Zav/Bin"));
-    QDir().mkpath(dir.filePath("host"));
-    EnvGuard driveC("ZAV_DRIVE_C", dir.filePath("drive_c"));
-    EnvGuard hostDir("ZAV_HOST_DIR", dir.filePath("host"));
-    {
+        QDir().mkpath(dir.filePath("drive_c/Zav/Bin"));
+        QDir().mkpath(dir.filePath("host"));
+        driveC.emplace("ZAV_DRIVE_C", dir.filePath("drive_c"));
+        hostDir.emplace("ZAV_HOST_DIR", dir.filePath("host"));
         QFile ini(dir.filePath("drive_c/Zav/Bin/Zav.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=suporte\r\nWebServerActive=1\r\n"
-                                 "URLBase=%1\r\n")
-                      .arg(QString::fromStdString(gateway.baseUrl()))
-                      .toLatin1());
-    }
-    {
+        if (!ini.open(QIODevice::WriteOnly))
+            throw std::runtime_error("settings file not written");
+        ini.write(
+            QStringLiteral("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=suporte\r\nWebServerActive=1\r\n"
+                           "URLBase=%1\r\n")
+                .arg(QString::fromStdString(gateway->baseUrl()))
+                .toLatin1());
+        ini.close();
         varnelo::firebird::Attachment db; // the host reads its own tables directly
         db.attach(demo.centres[0].database, demo.user, demo.password);
         varnelo::zavhost::CachedTableWriter(dir.filePath("host/TempData")).writeAll(db);
         db.detach();
     }
+    ~GatewaySite() {
+        gateway->stop();
+        for (const auto& c : demo.centres)
+            varnelo::schema::dropDatabaseIfExists(c.database, demo.user, demo.password);
+        varnelo::schema::dropDatabaseIfExists(demo.supportDatabase, demo.user, demo.password);
+    }
+
+    // The module opened the way the host opens it, inside `host`.
+    varnelo::inbox::TFormPrincipal* open(QWidget& host) {
+        host.resize(1400, 900);
+        host.show();
+        varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), &host, 77, QStringLiteral("veldra"),
+                                demo.user, demo.password);
+        return qobject_cast<varnelo::inbox::TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
+    }
+
+    varnelo::schema::ServerTarget server;
+    varnelo::schema::DemoSet demo;
+    QStringList gatewayLog;
+    std::unique_ptr<varnelo::gateway::GatewayServer> gateway;
+    QTemporaryDir dir;
+    std::optional<EnvGuard> driveC;
+    std::optional<EnvGuard> hostDir;
+};
+
+QStringList chooserEntries(const QComboBox& box) {
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries << box.itemText(i) + "=" + box.itemData(i).toString();
+    return entries;
+}
+
+} // namespace
+
+TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList) {
+    std::unique_ptr<GatewaySite> site;
+    ASSERT_NO_THROW(site = std::make_unique<GatewaySite>());
+    const varnelo::schema::DemoSet& demo = site->demo;
+    const QTemporaryDir& dir = site->dir;
+    const QStringList& gatewayLog = site->gatewayLog;
 
     varnelo::ui::ScriptedPrompts prompts;
     varnelo::ui::ScopedPrompts scoped(prompts);
     QWidget host;
-    host.resize(1400, 900);
-    host.show();
     QStringList trace;
     varnelo::plugin::ModuleStartup::setStepObserver([&](int, const QString& name) { trace << name; });
-    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), &host, 77, QStringLiteral("veldra"), demo.user,
-                            demo.password);
-    auto* form = qobject_cast<varnelo::inbox::TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
+    auto* form = site->open(host);
     varnelo::plugin::ModuleStartup::setStepObserver({});
     ASSERT_TRUE(form);
     EXPECT_EQ(trace.last(), QStringLiteral("Show")) << trace.join(", ").toStdString();
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.informations().join("; ").toStdString()
-                                         << prompts.errors().join("; ").toStdString();
+    EXPECT_TRUE(prompts.shown().empty())
+        << prompts.informations().join("; ").toStdString() << prompts.errors().join("; ").toStdString();
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(form->AIBZav().multiTier());
     EXPECT_TRUE(form->DBSuporte().multiTier());
@@ -105,5 +134,30 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList)
     EXPECT_TRUE(sawSellers) << gatewayLog.join("\n").toStdString();
 
     form->close();
-    gateway.stop();
+}
+
+// The quick search's field chooser is filled before anything is listed, and after "Consultar" it
+// offers the fields of the list with the grid's titles.
+TEST(MultiTierStartup, FieldChooserIsFilledBeforeAndAfterTheFirstList) {
+    std::unique_ptr<GatewaySite> site;
+    ASSERT_NO_THROW(site = std::make_unique<GatewaySite>());
+    varnelo::ui::ScriptedPrompts prompts;
+    varnelo::ui::ScopedPrompts scoped(prompts);
+    QWidget host;
+    auto* form = site->open(host);
+    ASSERT_TRUE(form);
+    auto* chooser = form->findChild<QComboBox*>("CCampos");
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooserEntries(*chooser).contains("Nome do Cliente=NOME_RAZAO"))
+        << chooserEntries(*chooser).join(", ").toStdString();
+    EXPECT_EQ(form->quickSearchField(), QStringLiteral("PEDIDO"));
+
+    chooser->setCurrentIndex(chooser->findData(QStringLiteral("DATA")));
+    QTest::mouseClick(form->findChild<QPushButton*>("BtConsultar"), Qt::LeftButton);
+    ASSERT_TRUE(form->Qry_Pedidos().active()) << prompts.errors().join("; ").toStdString();
+    EXPECT_GT(form->Qry_Pedidos().recordCount(), 0);
+    EXPECT_TRUE(chooserEntries(*chooser).contains("Nome do Cliente=NOME_RAZAO"))
+        << chooserEntries(*chooser).join(", ").toStdString();
+    EXPECT_EQ(form->quickSearchField(), QStringLiteral("DATA")); // the choice survives the list
+    form->close();
 }

@@ -1,5 +1,6 @@
 #include "exportsdecl.h"
 #include "tests/support/moduleenvironment.h"
+#include "tests/support/envguard.h"
 
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"
@@ -191,15 +192,50 @@ TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst)
     }
 }
 
-TEST_F(Startup, TheStartUpMessageNeverShowsThePassword)
+// The start-up message masks the password where it travels, not the characters it shares with
+// the rest of the text: a database path holding the same word stays readable.
+TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText)
 {
-    const QString secret = QStringLiteral("Senha-Secreta-77");
-    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, env->path("sem/" + secret + ".fdb"),
-                            env->demo().user, secret);
+    const QString secret = QStringLiteral("centro");
+    const QString missing = env->path("sem/" + secret + ".fdb");
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, missing, env->demo().user, secret);
     ASSERT_EQ(prompts.informations().size(), 1);
     const QString shown = prompts.informations().first();
-    EXPECT_FALSE(shown.contains(secret)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("****.fdb")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("sem/centro.fdb")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("****")) << shown.toStdString();
+}
+
+// Without a settings file (or without its key) the support database is a default nobody chose;
+// the message says which file and key would set it, and keeps the server's text.
+TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey)
+{
+    EnvGuard fallback("ZAV_DBSUPORTE_DEFAULT", env->path("nao/suporte.fdb"));
+    const QString ini = env->driveC() + "/Zav/Bin/Zav.ini";
+    struct Case {
+        const char* name;
+        bool fileThere;
+        const char* says;
+    };
+    for (const Case& c : {Case{"no file", false, "não foi encontrado"},
+                          Case{"no key", true, "não tem a chave DBSuporte"}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ini);
+        if (c.fileThere) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[General]\r\nStoreDefault=VELDRA\r\n");
+        }
+        prompts.clear();
+        TFormPrincipal* form = open(env->mainDatabase());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(trace.last(), "ConnectSupport");
+        ASSERT_EQ(prompts.informations().size(), 1);
+        const QString shown = prompts.informations().first();
+        for (const QString& part : {QString("C:\\Zav\\Bin\\Zav.ini"), ini, QString("DBSuporte"),
+                                    QString("[General]"), QString(c.says), QString("suporte.fdb")})
+            EXPECT_TRUE(shown.contains(part)) << part.toStdString() << " in: " << shown.toStdString();
+    }
+    env->writeSettings(QStringLiteral("VELDRA"));
 }
 
 TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
