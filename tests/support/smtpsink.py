@@ -9,6 +9,7 @@ import argparse
 import email
 import email.policy
 import json
+import logging
 import os
 import signal
 import socket
@@ -28,6 +29,8 @@ def free_port():
 
 def main():
     warnings.simplefilter("ignore", DeprecationWarning)
+    # aiosmtpd warns about its own deprecated attribute on every login.
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     ap = argparse.ArgumentParser()
     ap.add_argument("--folder", required=True)
     ap.add_argument("--user", required=True)
