@@ -29,7 +29,8 @@ struct EmailReportOptions {
     int connectTimeoutMs = 10000;
     int timeoutMs = 60000; // the whole SMTP conversation of one report
     QString caFile;        // certificates to trust for STARTTLS; empty: the system's
-    // Where failures go; empty writes them to the module's error log.
+    // Where failures go; empty writes them to the module's error log under this caption.
+    QString errorLogCaption = QStringLiteral("Relatórios por e-mail");
     std::function<void(const QString& message, const QString& errorClassName)> onError;
 };
 

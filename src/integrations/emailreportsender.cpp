@@ -34,7 +34,7 @@ void report(const EmailReportOptions& options, EmailReportsSummary& summary, con
     if (options.onError)
         options.onError(message, className);
     else
-        session::WriteErrorLog(message, className, QString(), QStringLiteral("Relatórios por e-mail"));
+        session::WriteErrorLog(message, className, QString(), options.errorLogCaption);
 }
 
 EmailReport reportOf(db::TInfoIBQuery& q) {

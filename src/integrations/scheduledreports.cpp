@@ -2,6 +2,7 @@
 
 #include "platform/core/error.h"
 #include "src/db/tinfoibdatabase.h"
+#include "src/db/uihooks.h"
 #include "src/plugin/appexceptionhandler.h"
 #include "src/plugin/errorlog.h"
 #include "src/plugin/secretmasking.h"
@@ -15,6 +16,21 @@
 namespace varnelo::integrations {
 
 namespace {
+
+// Nobody waits at the screen for this work: no wait window, and what a box would say reaches the
+// error log through the error that follows it.
+class SilentHooks : public db::UiHooks {
+public:
+    void showWait(const QString&) override {}
+    void hideWait() override {}
+    void information(const QString&) override {}
+    void error(const QString&) override {}
+};
+
+SilentHooks& silentHooks() {
+    static SilentHooks hooks;
+    return hooks;
+}
 
 struct Run {
     std::unique_ptr<db::TInfoIBDatabase> source;
@@ -37,7 +53,7 @@ void logFailure(Run& run, const std::exception& e) {
     if (run.options.onError)
         run.options.onError(message, className);
     else
-        session::WriteErrorLog(message, className, QString(), QStringLiteral("Relatórios por e-mail"));
+        session::WriteErrorLog(message, className, QString(), run.options.errorLogCaption);
 }
 
 void finish(const std::shared_ptr<Run>& run) {
@@ -59,6 +75,7 @@ void ScheduledReports::start(const db::TInfoIBDatabase& connection, int group, Q
                              std::function<void(const EmailReportsSummary&)> done) {
     auto run = std::make_shared<Run>();
     run->source = connection.cloneConnection();
+    run->source->setUiHooks(&silentHooks());
     run->group = group;
     run->options = std::move(options);
     run->done = std::move(done);

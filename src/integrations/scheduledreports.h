@@ -3,7 +3,8 @@
 // once the event loop runs again (the main window is shown by then) the due reports are read and
 // their statements run on this thread, the mail conversations run on a worker thread of the
 // global pool (each bounded by the sender's connect and conversation time-outs), and the final
-// update runs back on this thread. The user sees nothing of it; failures go to the error log.
+// update runs back on this thread. The user sees nothing of it (no wait window, no box); failures
+// go to the error log.
 // Each stage works on a temporary connection of its own, cloned from `connection` now, so the
 // window's connection may be switched or closed meanwhile.
 //

@@ -85,7 +85,12 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"ReportExports", {}},
         // Scheduled e-mail reports of group 1: read and mailed once the window is up, the mail
         // conversations on a worker thread, so a slow or unreachable mail server never holds it.
-        {"EmailReports", [form] { integrations::ScheduledReports::start(form->AIBZav(), 1, form); }},
+        {"EmailReports",
+         [form, &args] {
+             integrations::EmailReportOptions options;
+             options.errorLogCaption = args.caption;
+             integrations::ScheduledReports::start(form->AIBZav(), 1, form, options);
+         }},
         {"Show", [form] { form->showInHost(); }},
     };
 }
