@@ -40,7 +40,16 @@ struct Run {
     EmailReportsSummary summary;
     QList<EmailReport> reports;
     QPointer<QObject> context;
+    // Failures of the mail stage, written to the log back on this thread.
+    QList<std::pair<QString, QString>> mailFailures;
 };
+
+void writeLog(const Run& run, const QString& message, const QString& className) {
+    if (run.options.onError)
+        run.options.onError(message, className);
+    else
+        session::WriteErrorLog(message, className, QString(), run.options.errorLogCaption);
+}
 
 void logFailure(Run& run, const std::exception& e) {
     const QString message =
@@ -49,14 +58,12 @@ void logFailure(Run& run, const std::exception& e) {
                                                                      : QString::fromLocal8Bit(e.what())),
                              {run.source->paramValue(QStringLiteral("password"))});
     run.summary.errors << message;
-    const QString className = session::AppExceptionHandler::errorClassName(e);
-    if (run.options.onError)
-        run.options.onError(message, className);
-    else
-        session::WriteErrorLog(message, className, QString(), run.options.errorLogCaption);
+    writeLog(run, message, session::AppExceptionHandler::errorClassName(e));
 }
 
 void finish(const std::shared_ptr<Run>& run) {
+    for (const auto& [message, className] : run->mailFailures)
+        writeLog(*run, message, className);
     if (!run->context)
         return;
     try {
@@ -96,7 +103,11 @@ void ScheduledReports::start(const db::TInfoIBDatabase& connection, int group, Q
             return;
         }
         QThreadPool::globalInstance()->start([run] {
-            EmailReportSender::sendMails(run->reports, run->options, run->summary);
+            EmailReportOptions mailOptions = run->options;
+            mailOptions.onError = [&run](const QString& message, const QString& className) {
+                run->mailFailures.append({message, className});
+            };
+            EmailReportSender::sendMails(run->reports, mailOptions, run->summary);
             // The application object lives on the thread that started the run; the context is
             // checked there, where it cannot vanish under the check.
             if (QCoreApplication* app = QCoreApplication::instance())

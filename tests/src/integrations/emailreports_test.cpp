@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -268,6 +269,12 @@ TEST_F(EmailReportsTest, StartUpSendingLeavesTheEventLoopFreeWhileAServerIsSilen
     insert({1, kOneRow, 7, -1, 1, silent.serverPort()});
     insert({2, kOneRow, 7, -1});
     options.timeoutMs = 1500;
+    bool loggedOnThisThread = true; // the error log is written by the thread that owns the window
+    options.onError = [&](const QString& message, const QString&) {
+        logged << message;
+        loggedOnThisThread =
+            loggedOnThisThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    };
 
     QObject window;
     std::optional<EmailReportsSummary> result;
@@ -291,6 +298,9 @@ TEST_F(EmailReportsTest, StartUpSendingLeavesTheEventLoopFreeWhileAServerIsSilen
     EXPECT_EQ(state(1), QStringLiteral("-/1"));
     EXPECT_EQ(state(2), QStringLiteral("0/1"));
     ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort())))
+        << logged[0].toStdString();
+    EXPECT_TRUE(loggedOnThisThread);
 }
 
 TEST_F(EmailReportsTest, CommandLineSendsTheDueReportsOfAGroup) {
