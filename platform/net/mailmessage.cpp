@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QUuid>
 
+#include <cstdlib>
+
 namespace varnelo::net {
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/tclientdataset.h"
 #include "platform/dataset/tfield.h"
+#include "platform/text/dateformat.h"
 #include "platform/text/decimal.h"
 #include "platform/text/numberformat.h"
 
@@ -20,6 +21,13 @@ QString cellText(const dataset::TField& f, const text::RegionalSettings& regiona
     case dataset::ftFMTBcd:
         return text::formatFloat(text::kAmountMask, text::Decimal::fromScaled(f.asBcdUnscaled(), f.scale()),
                                  regional);
+    // Dates and times as the office reads them, as a grid shows them.
+    case dataset::ftDate:
+        return text::shortDate(f.asDate(), regional);
+    case dataset::ftTime:
+        return text::longTime(f.asTime(), regional);
+    case dataset::ftDateTime:
+        return text::formatDateTime(u"c", f.asDateTime(), regional);
     default:
         return f.asString();
     }

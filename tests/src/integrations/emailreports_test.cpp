@@ -157,7 +157,8 @@ TEST_F(EmailReportsTest, TheMailCarriesTheTableWithEscapedTextsRegionalAmountsAn
             QStringLiteral(
                 "select cast(1234.5 as numeric(15,2)) as valor, cast(null as varchar(10)) as nome, "
                 "'OFICINA <ZE> & FILHOS' as cliente, cast(-0.5 as double precision) as saldo, 42 as qtd, "
-                "cast(1234567.891 as numeric(18,3)) as grande from rdb$database"),
+                "cast(1234567.891 as numeric(18,3)) as grande, cast('2026-12-20' as date) as dia, "
+                "cast('2026-12-20 14:30:05' as timestamp) as quando from rdb$database"),
             7, -1, 1, 0, kPassword, QStringLiteral("VENDAS <SEMANA> & CIA")});
     const EmailReportsSummary s = EmailReportSender::SendDueReports(*conn, 1, options);
     EXPECT_EQ(s.sent, QList<int>{1});
@@ -179,10 +180,13 @@ TEST_F(EmailReportsTest, TheMailCarriesTheTableWithEscapedTextsRegionalAmountsAn
     EXPECT_EQ(
         m.body().trimmed(),
         QStringLiteral(
-            "<table border=1 bgcolor='white'><tr bgcolor='yellow'><td colspan=6>VENDAS &lt;SEMANA&gt; &amp; "
+            "<table border=1 bgcolor='white'><tr bgcolor='yellow'><td colspan=8>VENDAS &lt;SEMANA&gt; &amp; "
             "CIA - CD:VELDRA</td></tr><tr border=1 bgcolor='yellow'><td>VALOR</td><td>NOME</td>"
-            "<td>CLIENTE</td><td>SALDO</td><td>QTD</td><td>GRANDE</td></tr><tr><td>1.234,50</td><td>-</td>"
-            "<td>OFICINA &lt;ZE&gt; &amp; FILHOS</td><td>-0,50</td><td>42</td><td>1.234.567,89</td></tr>"
+            "<td>CLIENTE</td><td>SALDO</td><td>QTD</td><td>GRANDE</td><td>DIA</td><td>QUANDO</td></"
+            "tr><tr><td>1.234,50</td><td>-</td>"
+            "<td>OFICINA &lt;ZE&gt; &amp; "
+            "FILHOS</td><td>-0,50</td><td>42</td><td>1.234.567,89</td><td>20/12/2026</td><td>20/12/2026 "
+            "14:30:05</td></tr>"
             "</table>"));
     EXPECT_EQ(state(1), QStringLiteral("0/1"));
 }
