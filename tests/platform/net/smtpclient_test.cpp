@@ -93,6 +93,9 @@ TEST(SmtpClient, RefusedLoginUnreachableAndSilentServersFailWithoutThePassword) 
         EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())))
             << message.toStdString();
         EXPECT_FALSE(message.contains(kPassword));
+        // Encryption demanded of a server that offers none: nothing is sent in the clear.
+        c->setTls(SmtpClient::Tls::Required);
+        EXPECT_EQ(failureOf(*c, sample(), message), NetError::Kind::Refused) << message.toStdString();
         EXPECT_TRUE(server.messages().isEmpty());
     }
 
@@ -149,7 +152,9 @@ TEST(SmtpClient, StartTlsWithTheServersCertificate) {
     auto c = client(server.port());
     QString message;
     // A certificate nobody vouches for is refused ...
-    EXPECT_NE(failureOf(*c, sample(), message), NetError::Kind::Unreachable);
+    EXPECT_EQ(failureOf(*c, sample(), message), NetError::Kind::Transfer);
+    EXPECT_TRUE(message.contains(QStringLiteral("certificate"), Qt::CaseInsensitive))
+        << message.toStdString();
     EXPECT_TRUE(server.messages().isEmpty());
     // ... and accepted when trusted; the login then travels encrypted.
     c->setCaFile(cert);
