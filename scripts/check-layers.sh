@@ -19,6 +19,9 @@ src/printing      src/plugin
 src/plugin/entry  src/db
 src/plugin/entry  src/plugin
 src/plugin/entry  src/inbox
+src/plugin/entry  src/integrations
+src/integrations  src/db
+src/integrations  src/plugin
 '
 set -euo pipefail
 cd "$(dirname "$0")/.."

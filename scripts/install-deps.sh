@@ -8,7 +8,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libcurl4-openssl-dev curl zlib1g-dev libpugixml-dev libzint-dev zint libxlsxwriter-dev libmicrohttpd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-aiosmtpd xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils zbar-tools python3-openpyxl
+  python3-aiosmtpd openssl xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils zbar-tools python3-openpyxl
   cups-daemon cups-client
 )
 

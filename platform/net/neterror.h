@@ -15,6 +15,7 @@ public:
         TooLarge,    // the answer exceeded the configured size cap
         Transfer,    // the exchange broke off or the answer was malformed at the HTTP level
         Status,      // the peer answered with a non-success HTTP status
+        Refused,     // the peer refused a login, sender or recipient, or the request was not valid
     };
 
     NetError(Kind kind, const QString& message, QString operation = {}, int statusCode = 0)

@@ -6,6 +6,7 @@
 #include "src/inbox/orderinbox.h"
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
+#include "src/integrations/scheduledreports.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
@@ -16,15 +17,13 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QWidget>
-
 #include <vector>
 
 namespace varnelo::plugin {
 
 namespace {
 
-ModuleStartup::StepObserver& observer()
-{
+ModuleStartup::StepObserver& observer() {
     static ModuleStartup::StepObserver o;
     return o;
 }
@@ -34,8 +33,7 @@ struct Step {
     std::function<void()> run; // empty: the layer that owns the step is not built yet
 };
 
-QString messageOf(const std::exception& e)
-{
+QString messageOf(const std::exception& e) {
     if (auto* err = dynamic_cast<const Error*>(&e))
         return err->message();
     return QString::fromUtf8(e.what());
@@ -65,8 +63,7 @@ void connectSupport(inbox::TFormPrincipal& form)
 }
 
 // The steps after the window exists; `form` is the new main window, `orders` its order list.
-std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, const StartupArgs& args)
-{
+std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, const StartupArgs& args) {
     ModuleState& state = ModuleState::instance();
     return {
         {"StoreWindowHandle", [form, &state] { state.MainWindowHandle = form; }},
@@ -81,7 +78,8 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"UploadUrl",
          [&state] {
              QVariant url;
-             session::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(), url);
+             session::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(),
+                                   url);
              state.UploadUrl = url.isNull() ? QString() : url.toString();
          }},
         {"CachePaymentTypes", [form] { session::CachePaymentTypes(form->DBSuporte()); }},
@@ -89,7 +87,8 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"DateFilters", [form] { form->setDateFilters(session::ServerDate()); }},
         {"Centres",
          [form] {
-             form->loadCentres(session::OpenCachedTable(QStringLiteral("seg07.data")), session::DefaultStoreName());
+             form->loadCentres(session::OpenCachedTable(QStringLiteral("seg07.data")),
+                               session::DefaultStoreName());
          }},
         {"CheckStatuses", [form] { form->checkAllStatuses(); }},
         {"SearchKinds", [form] { form->resetSearchKinds(); }},
@@ -107,26 +106,29 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"ColumnVisibility", [form] { form->applyOrderGridVisibility(); }},
         // The export filters of frxReport2: with the report engine.
         {"ReportExports", {}},
-        // Scheduled e-mail reports of group 1: with the integrations subsystem.
-        {"EmailReports", {}},
+        // Scheduled e-mail reports of group 1: read and mailed once the window is up, the mail
+        // conversations on a worker thread, so a slow or unreachable mail server never holds it.
+        {"EmailReports",
+         [form, &args] {
+             integrations::EmailReportOptions options;
+             options.errorLogCaption = args.caption;
+             integrations::ScheduledReports::start(form->AIBZav(), 1, form, options);
+         }},
         {"Show", [form] { form->showInHost(); }},
     };
 }
 
-QWidget* hostWidget(win::HostWindow handle)
-{
+QWidget* hostWidget(win::HostWindow handle) {
     return handle ? QWidget::find(WId(handle)) : nullptr;
 }
 
 } // namespace
 
-void ModuleStartup::setStepObserver(StepObserver o)
-{
+void ModuleStartup::setStepObserver(StepObserver o) {
     observer() = std::move(o);
 }
 
-QStringList ModuleStartup::stepNames()
-{
+QStringList ModuleStartup::stepNames() {
     QStringList names{QStringLiteral("CreateMainWindow")};
     StartupArgs none;
     for (const Step& s : steps(nullptr, nullptr, none))
@@ -134,8 +136,7 @@ QStringList ModuleStartup::stepNames()
     return names;
 }
 
-inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* prompts)
-{
+inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* prompts) {
     ui::Prompts& out = prompts ? *prompts : ui::currentPrompts();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
@@ -172,8 +173,7 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
     return form;
 }
 
-void ModuleStartup::newPosition()
-{
+void ModuleStartup::newPosition() {
     if (QWidget* w = ModuleState::instance().MainWindowHandle) {
         w->hide();
         if (auto* form = qobject_cast<inbox::TFormPrincipal*>(w))

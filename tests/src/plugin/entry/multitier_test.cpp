@@ -3,6 +3,8 @@
 
 #include "exportsdecl.h"
 #include "host/gateway/gatewayserver.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
@@ -11,8 +13,10 @@
 #include "src/plugin/entry/modulestate.h"
 #include "tests/support/envguard.h"
 #include "tests/support/moduleenvironment.h"
+#include "tests/support/smtpsink.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QUuid>
@@ -105,6 +109,31 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList) {
     const varnelo::schema::DemoSet& demo = site->demo;
     const QTemporaryDir& dir = site->dir;
     const QStringList& gatewayLog = site->gatewayLog;
+    // The demo's scheduled reports go to a real SMTP server on loopback.
+    SmtpSink sink(QStringLiteral("relatorios"), QStringLiteral("demo-smtp"));
+    ASSERT_GT(sink.port(), 0);
+    varnelo::firebird::Attachment reports;
+    reports.attach(demo.centres[0].database, demo.user, demo.password);
+    const auto reportStates = [&reports](const QString& sql) {
+        QStringList out;
+        varnelo::firebird::Transaction tr(reports);
+        tr.start();
+        varnelo::firebird::Statement st(tr, sql);
+        if (st.columnCount() == 0) {
+            st.execute();
+        } else {
+            st.openCursor();
+            while (st.fetch())
+                out << st.value(0).toString();
+            st.closeCursor();
+        }
+        tr.commit();
+        return out;
+    };
+    reportStates(QStringLiteral("update consulta_enviar_email set porta = %1").arg(sink.port()));
+    const QString marked =
+        QStringLiteral("select id from consulta_enviar_email where ultimo_envio = current_date order by id");
+    ASSERT_TRUE(reportStates(marked).isEmpty());
 
     varnelo::ui::ScriptedPrompts prompts;
     varnelo::ui::ScopedPrompts scoped(prompts);
@@ -132,6 +161,16 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList) {
     }
     EXPECT_TRUE(sawProcedure) << gatewayLog.join("\n").toStdString();
     EXPECT_TRUE(sawSellers) << gatewayLog.join("\n").toStdString();
+
+    // The due reports of group 1 are read and marked through the gateway, without a box or wait window.
+    QElapsedTimer clock;
+    clock.start();
+    while (reportStates(marked).isEmpty() && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(reportStates(marked), (QStringList{"1", "2"}));
+    EXPECT_FALSE(sink.messages().isEmpty());
+    EXPECT_TRUE(prompts.shown().empty())
+        << prompts.informations().join("; ").toStdString() << prompts.errors().join("; ").toStdString();
 
     form->close();
 }

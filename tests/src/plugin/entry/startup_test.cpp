@@ -13,8 +13,10 @@
 #include "src/db/tinfoibquery.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
+#include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using varnelo::inbox::TFormPrincipal;
 using varnelo::plugin::ModuleStartup;
@@ -276,4 +280,59 @@ TEST_F(Startup, ClosingTheWindowDisconnectsAndHides)
     EXPECT_FALSE(form->DBSuporte().Connected());
     EXPECT_FALSE(form->DB1().Connected());
     EXPECT_EQ(ModuleState::instance().MainWindowHandle.data(), form); // hidden, not destroyed
+}
+
+TEST_F(Startup, TheDueReportsOfGroupOneAreMailedOnceTheWindowIsShown) {
+    SmtpSink sink(QStringLiteral("relatorios"), QStringLiteral("demo-smtp"));
+    ASSERT_GT(sink.port(), 0);
+    varnelo::firebird::Attachment db;
+    db.attach(env->mainDatabase(), env->demo().user, env->demo().password);
+    const auto exec = [&db](const QString& sql) {
+        varnelo::firebird::Transaction tr(db);
+        tr.start();
+        varnelo::firebird::Statement st(tr, sql);
+        st.execute();
+        tr.commit();
+    };
+    // "id:days since the last sending/group" of every demo report.
+    const auto states = [&db] {
+        QStringList out;
+        varnelo::firebird::Transaction tr(db);
+        tr.start();
+        varnelo::firebird::Statement st(
+            tr, "select id, current_date - ultimo_envio, flag from consulta_enviar_email order by id");
+        st.openCursor();
+        while (st.fetch())
+            out << QStringLiteral("%1:%2/%3")
+                       .arg(st.value(0).toString(),
+                            st.value(1).isNull() ? QStringLiteral("-") : st.value(1).toString(),
+                            st.value(2).toString());
+        st.closeCursor();
+        tr.commit();
+        return out;
+    };
+    exec(QStringLiteral("update consulta_enviar_email set porta = %1").arg(sink.port()));
+    const QStringList before = states();
+    ASSERT_EQ(before, (QStringList{"1:8/1", "2:-/1", "3:2/1", "4:-/2"}));
+
+    TFormPrincipal* form = open(env->mainDatabase());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    // The window is up before anything was read or mailed.
+    EXPECT_TRUE(sink.messages().isEmpty());
+    EXPECT_EQ(states(), before);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (states() == before && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(states(), (QStringList{"1:0/1", "2:0/1", "3:2/1", "4:-/2"}));
+    const auto got = sink.messages();
+    const auto week = std::find_if(got.begin(), got.end(), [](const SmtpSink::Message& m) {
+        return m.header("subject") == QStringLiteral("PEDIDOS DA SEMANA - VELDRA");
+    });
+    ASSERT_NE(week, got.end());
+    EXPECT_EQ(week->json["password"].toString(), QStringLiteral("demo-smtp"));
+    EXPECT_TRUE(week->body().contains(QStringLiteral("colspan=4>PEDIDOS DA SEMANA - VELDRA - CD:VELDRA<")));
+    EXPECT_TRUE(prompts.shown().empty());
 }
