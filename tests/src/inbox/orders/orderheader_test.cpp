@@ -1,0 +1,168 @@
+#include "platform/firebird/attachment.h"
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
+#include "platform/text/decimal.h"
+#include "src/inbox/orderheadercommands.h"
+#include "src/inbox/orderstatuscommands.h"
+#include "src/inbox/tinfocddbcombobox.h"
+#include "tests/src/inbox/orders/inboxfixture.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using varnelo::inbox::OrderHeaderCommands;
+using varnelo::inbox::OrderStatusCommands;
+using varnelo::test::InboxFixture;
+using varnelo::text::Decimal;
+using Kind = varnelo::ui::ScriptedPrompts::Kind;
+
+namespace varnelo {
+namespace {
+
+// The first order of the default centre: APTO, seven lines, and a part of the same handheld
+// order in the second centre (order 2000001).
+constexpr int kOrder = 1000001;
+constexpr int kOtherCentrePart = 2000001;
+
+struct HeaderFixture : InboxFixture {
+    HeaderFixture()
+        : status(new OrderStatusCommands(*list)), header(new OrderHeaderCommands(*list, *status)) {}
+
+    void run(const QString& sql) const {
+        db::TInfoIBTransaction& tr = form->Tr_Geral();
+        db::TInfoIBQuery q(&form->AIBZav(), &tr);
+        tr.setActive(false);
+        tr.StartWork();
+        q.setSQL(sql);
+        q.ExecSQL();
+        tr.CommitWork();
+    }
+    QString value(const QString& sql) const { return column(sql).value(0); }
+    // A value of the other centre's database; a statement without rows when `write`.
+    QString otherCentre(const QString& sql, bool write = false) const {
+        firebird::Attachment db;
+        db.attach(env.demo().centres[1].database, env.demo().user, env.demo().password);
+        firebird::Transaction tr(db);
+        tr.start();
+        firebird::Statement st(tr, sql);
+        QString out;
+        if (write) {
+            st.execute();
+        } else {
+            st.openCursor();
+            if (st.fetch())
+                out = st.value(0).toString();
+            st.closeCursor();
+        }
+        tr.commit();
+        db.detach();
+        return out;
+    }
+    void goTo(int order) {
+        list->LoadOrders();
+        ASSERT_TRUE(orders().locate("PEDIDO", order)) << order;
+    }
+    // Another part of the handheld order of `order` in this centre, with its own code suffix,
+    // number and client.
+    void addPart(int order, int newOrder, const QString& suffix, const QString& client) const {
+        run(QString("insert into pedidos_palm (pedido, coddh, codigo_cliente, data, status, lancado, "
+                    "tipo_pedido, "
+                    "tipo_cliente, codigo_vendedor, pgto, total, cd, lote_completo) select %2, "
+                    "substring(coddh from 1 for 18) || '%3', %4, data, status, lancado, tipo_pedido, "
+                    "tipo_cliente, "
+                    "codigo_vendedor, pgto, total, cd, lote_completo from pedidos_palm where pedido = %1")
+                .arg(order)
+                .arg(newOrder)
+                .arg(suffix, client));
+        run(QString(
+                "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor, vend_extra, "
+                "total, "
+                "comissao, numero_nfe, baixado, status, autorizacao, impcarreg, ordem_entrega, tipo_pedido) "
+                "select %2, data, substring(coddh from 1 for 18) || '%3', %4, cod_vendedor, vend_extra, "
+                "total, "
+                "comissao, numero_nfe, baixado, status, autorizacao, impcarreg, ordem_entrega, tipo_pedido "
+                "from pedidos_mestre where pedido = %1")
+                .arg(order)
+                .arg(newOrder)
+                .arg(suffix, client));
+    }
+    QAction* item(const char* name) const { return status->item(name); }
+
+    OrderStatusCommands* status;
+    OrderHeaderCommands* header;
+};
+
+} // namespace
+} // namespace varnelo
+
+using varnelo::HeaderFixture;
+using varnelo::kOrder;
+using varnelo::kOtherCentrePart;
+
+TEST(OrderHeader, ClientKeyOfCpfAndCnpj) {
+    struct Case {
+        const char* name;
+        const char* cpfCnpj;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"CNPJ digits", "12345678000195", "6661951"},
+        {"CNPJ punctuated", "12.345.678/0001-95", "6661951"},
+        {"CPF filled to fourteen", "123.456.789-09", "1666092"},
+        {"empty: every group of zeros becomes 1", "", "1111006"},
+        {"no digits at all", "ISENTO", "1111006"},
+        {"nines reduced twice (27, then 9)", "99999999999999", "9999990"},
+        {"longer than fourteen keeps the first fourteen", "1234567800019577", "6661951"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrderHeaderCommands::clientKey(QString::fromUtf8(c.cpfCnpj)), c.key) << c.name;
+}
+
+TEST(OrderHeader, DeliveryOrderFromTheClientKeyAndTheSellerCode) {
+    HeaderFixture f;
+    f.addPart(kOrder, 1000901, "AR",
+              f.value(QString("select codigo_cliente from pedidos_palm where pedido = %1").arg(kOrder)));
+    f.run(QString("update pedidos_mestre set ordem_entrega = 'ANTES' where pedido in (%1, 1000901)")
+              .arg(kOrder));
+    f.otherCentre(
+        QString("update pedidos_mestre set ordem_entrega = 'ANTES' where pedido = %1").arg(kOtherCentrePart),
+        true);
+    f.goTo(kOrder);
+    const QString seller = f.orders().fieldByName("CODIGO_VENDEDOR")->asString();
+    const QString code = f.value("select codordem from vendedores where codigo = " + seller);
+    ASSERT_FALSE(code.isEmpty());
+    const QString key = OrderHeaderCommands::clientKey(f.orders().fieldByName("CPF_CNPJ")->asString());
+
+    f.item("AtualizarOrdemdeEntrega1")->trigger();
+    EXPECT_TRUE(f.prompts.shown().empty()); // no question
+    for (int order : {kOrder, 1000901})
+        EXPECT_EQ(f.value(QString("select ordem_entrega from pedidos_mestre where pedido = %1").arg(order)),
+                  key + "-" + code)
+            << order;
+    EXPECT_EQ(
+        f.otherCentre(
+            QString("select ordem_entrega from pedidos_mestre where pedido = %1").arg(kOtherCentrePart)),
+        "ANTES");
+
+    // A client without CPF or CNPJ.
+    f.run(
+        QString(
+            "update clientes set cpf_cnpj = '' where codigo = (select codigo_cliente from pedidos_palm where "
+            "pedido = %1)")
+            .arg(kOrder));
+    f.goTo(kOrder);
+    f.item("AtualizarOrdemdeEntrega1")->trigger();
+    EXPECT_EQ(f.value(QString("select ordem_entrega from pedidos_mestre where pedido = %1").arg(kOrder)),
+              "1111006-" + code);
+
+    // With no order listed nothing is written (the key "%" would reach every order).
+    const QString before =
+        f.value("select count(*) from pedidos_mestre where ordem_entrega = '1111006-" + code + "'");
+    f.ui<QComboBox>("CTipos")->setCurrentText("PEDIDO");
+    f.ui<QLineEdit>("ETipo")->setText("1");
+    f.list->LoadOrders();
+    ASSERT_TRUE(f.orders().isEmpty());
+    f.item("AtualizarOrdemdeEntrega1")->trigger();
+    EXPECT_EQ(f.value("select count(*) from pedidos_mestre where ordem_entrega = '1111006-" + code + "'"),
+              before);
+}
