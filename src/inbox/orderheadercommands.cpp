@@ -55,6 +55,7 @@ OrderHeaderCommands::OrderHeaderCommands(OrderList& list, OrderStatusCommands& m
         });
     };
     run("AtualizarOrdemdeEntrega1", [this] { AtualizarOrdemdeEntrega1Click(); });
+    run("MudarVendedorExtra1", [this] { MudarVendedorExtra1Click(); });
 }
 
 QString OrderHeaderCommands::clientKey(const QString& cpfCnpj) {
@@ -111,6 +112,34 @@ void OrderHeaderCommands::exec(const QString& sql, const std::function<void(db::
 
 void OrderHeaderCommands::refresh() {
     m_list.RefreshCurrentTab();
+}
+
+void OrderHeaderCommands::MudarVendedorExtra1Click() {
+    const CurrentOrder o = currentOrder();
+    ui::Prompts& prompts = m_list.form().prompts();
+    if (o.televendas != QLatin1String("SIM")) {
+        prompts.information(QStringLiteral("Esse pedido não foi feito pelo TELEVENDAS"));
+        return;
+    }
+    const std::optional<QString> answer =
+        prompts.input(QStringLiteral("Mudar Vendedor Extra"), QStringLiteral("Novo Código:"));
+    if (!answer)
+        return;
+    const QString digits = DigitsOnly(*answer);
+    if (digits.isEmpty() || o.coddh.isEmpty())
+        return;
+    exec(QStringLiteral("update pedidos_mestre set vend_extra =:xvend_extra where coddh like :xcoddh"),
+         [&o, &digits](db::TInfoIBQuery& q) {
+             bool fits = false;
+             const qint64 code = digits.toLongLong(&fits);
+             // More digits than 64 bits hold: the database refuses them as beyond the column.
+             if (fits)
+                 q.ParamByName(QStringLiteral("xvend_extra")).setAsLargeInt(code);
+             else
+                 q.ParamByName(QStringLiteral("xvend_extra")).setAsString(digits);
+             q.ParamByName(QStringLiteral("xcoddh")).setAsString(groupKey(o.coddh));
+         });
+    refresh();
 }
 
 void OrderHeaderCommands::AtualizarOrdemdeEntrega1Click() {

@@ -32,6 +32,7 @@ public:
     OrderHeaderCommands(OrderList& list, OrderStatusCommands& menu);
 
     // The commands, as the menu runs them (rights and questions included).
+    void MudarVendedorExtra1Click();
     void AtualizarOrdemdeEntrega1Click();
 
     // The seven-character client key of a CPF or CNPJ (punctuated or not).

@@ -118,6 +118,44 @@ TEST(OrderHeader, ClientKeyOfCpfAndCnpj) {
         EXPECT_EQ(OrderHeaderCommands::clientKey(QString::fromUtf8(c.cpfCnpj)), c.key) << c.name;
 }
 
+TEST(OrderHeader, ExtraSellerOnlyForTelesalesOrders) {
+    HeaderFixture f;
+    f.goTo(kOrder);
+    ASSERT_NE(f.orders().fieldByName("TELEVENDAS")->asString(), "SIM");
+    f.item("MudarVendedorExtra1")->trigger();
+    ASSERT_EQ(f.prompts.shown().size(), 1u); // refused before any input
+    EXPECT_EQ(f.prompts.shown()[0].kind, Kind::Information);
+    EXPECT_EQ(f.prompts.shown()[0].text, "Esse pedido não foi feito pelo TELEVENDAS");
+
+    // The order of a telesales seller, with a second part in this centre.
+    f.addPart(kOrder, 1000901, "AR",
+              f.value(QString("select codigo_cliente from pedidos_palm where pedido = %1").arg(kOrder)));
+    f.run("update pedidos_palm set codigo_vendedor = 801 where pedido in (1000001, 1000901)");
+    f.run("update pedidos_mestre set vend_extra = null where pedido in (1000001, 1000901)");
+    f.otherCentre(
+        QString("update pedidos_mestre set vend_extra = null where pedido = %1").arg(kOtherCentrePart), true);
+    f.goTo(kOrder);
+    ASSERT_EQ(f.orders().fieldByName("TELEVENDAS")->asString(), "SIM");
+    const QString extra = "select coalesce(vend_extra, 0) from pedidos_mestre where pedido = ";
+    f.prompts.clear();
+    f.prompts.cancelInput();
+    f.item("MudarVendedorExtra1")->trigger();
+    f.prompts.answerInput("xyz");
+    f.item("MudarVendedorExtra1")->trigger();
+    EXPECT_EQ(f.value(extra + "1000001"), "0");
+    ASSERT_EQ(f.prompts.shown().size(), 2u);
+    EXPECT_EQ(f.prompts.shown()[0].caption, "Mudar Vendedor Extra");
+    EXPECT_EQ(f.prompts.shown()[0].text, "Novo Código:");
+
+    f.prompts.answerInput("8a0-2");
+    f.item("MudarVendedorExtra1")->trigger();
+    EXPECT_EQ(f.value(extra + "1000001"), "802");
+    EXPECT_EQ(f.value(extra + "1000901"), "802");
+    EXPECT_EQ(f.otherCentre(QString("select coalesce(vend_extra, 0) from pedidos_mestre where pedido = %1")
+                                .arg(kOtherCentrePart)),
+              "0");
+}
+
 TEST(OrderHeader, DeliveryOrderFromTheClientKeyAndTheSellerCode) {
     HeaderFixture f;
     f.addPart(kOrder, 1000901, "AR",
