@@ -21,6 +21,16 @@ namespace varnelo::inbox {
 
 namespace {
 
+// A text of digits alone (spaces around allowed) that fits 64 bits; none otherwise.
+std::optional<qint64> wholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || DigitsOnly(t).size() != t.size())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    return ok ? std::optional<qint64>(v) : std::nullopt;
+}
+
 // One digit from a group of digits: the sum of its digits, 0 counting as 1, until it is one digit.
 int reduced(QStringView digits) {
     int value = 0;
@@ -54,6 +64,7 @@ OrderHeaderCommands::OrderHeaderCommands(OrderList& list, OrderStatusCommands& m
                 grid->setFocus(Qt::OtherFocusReason);
         });
     };
+    run("MudarCliente1", [this] { MudarCliente1Click(); });
     run("AtualizarOrdemdeEntrega1", [this] { AtualizarOrdemdeEntrega1Click(); });
     run("MudarVendedorExtra1", [this] { MudarVendedorExtra1Click(); });
 }
@@ -94,6 +105,13 @@ OrderHeaderCommands::CurrentOrder OrderHeaderCommands::currentOrder() const {
     return o;
 }
 
+bool OrderHeaderCommands::allowed(const QString& permission, const QString& refusal) const {
+    if (session::CentreAllows(m_list.form().centreName(), permission))
+        return true;
+    m_list.form().prompts().information(refusal);
+    return false;
+}
+
 void OrderHeaderCommands::exec(const QString& sql, const std::function<void(db::TInfoIBQuery&)>& bind) {
     TFormPrincipal& form = m_list.form();
     db::TInfoIBTransaction& tr = form.Tr_Geral();
@@ -112,6 +130,48 @@ void OrderHeaderCommands::exec(const QString& sql, const std::function<void(db::
 
 void OrderHeaderCommands::refresh() {
     m_list.RefreshCurrentTab();
+}
+
+void OrderHeaderCommands::MudarCliente1Click() {
+    if (!allowed(QString::fromUtf16(session::permission::TrocaCliente),
+                 QStringLiteral("Você não tem autorização para mudar o cliente do pedido nesse CD")))
+        return;
+    ui::Prompts& prompts = m_list.form().prompts();
+    const std::optional<QString> answer =
+        prompts.input(QStringLiteral("Mudar Cliente"), QStringLiteral("Novo código do cliente"));
+    if (!answer)
+        return;
+    // Anything but a whole number is refused here rather than by the database's conversion.
+    const std::optional<qint64> code = wholeNumber(*answer);
+    if (DigitsOnly(*answer).isEmpty() || !code) {
+        prompts.information(QStringLiteral("Código do cliente inválido"));
+        return;
+    }
+    const int found = session::QueryInteger(
+        m_list.form().AIBZav(), QStringLiteral("select count(*) from clientes where codigo = :xcodigo"),
+        {{QStringLiteral("xcodigo"), QVariant::fromValue<qlonglong>(*code)}});
+    if (found == 0) {
+        prompts.information(QStringLiteral("Cliente não encontrado"));
+        return;
+    }
+    const CurrentOrder o = currentOrder();
+    // Without an order (or its code) the group key would reach every order of the client.
+    if (!o.coddh.isEmpty()) {
+        const auto bind = [&o, &code](db::TInfoIBQuery& q) {
+            q.ParamByName(QStringLiteral("xcodigo")).setAsLargeInt(*code);
+            q.ParamByName(QStringLiteral("xcoddh")).setAsString(groupKey(o.coddh));
+            q.ParamByName(QStringLiteral("xcliente")).setAsLargeInt(o.cliente);
+        };
+        exec(QStringLiteral("update pedidos_palm set codigo_cliente =:xcodigo, status = 'ANALISANDO' "
+                            "where coddh like :xcoddh and codigo_cliente =:xcliente"),
+             bind);
+        exec(QStringLiteral("update pedidos_mestre set cod_cliente =:xcodigo, status = 'ANALISE', "
+                            "autorizacao = 'CLIENTE ALTERADO' where coddh like :xcoddh and cod_cliente "
+                            "=:xcliente"),
+             bind);
+    }
+    prompts.information(QStringLiteral("Verifique o mesmo pedido em outros CDs em caso de existência"));
+    refresh();
 }
 
 void OrderHeaderCommands::MudarVendedorExtra1Click() {

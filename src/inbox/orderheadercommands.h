@@ -32,6 +32,7 @@ public:
     OrderHeaderCommands(OrderList& list, OrderStatusCommands& menu);
 
     // The commands, as the menu runs them (rights and questions included).
+    void MudarCliente1Click();
     void MudarVendedorExtra1Click();
     void AtualizarOrdemdeEntrega1Click();
 
@@ -51,6 +52,7 @@ private:
         QString televendas;
     };
     CurrentOrder currentOrder() const;
+    bool allowed(const QString& permission, const QString& refusal) const;
     void exec(const QString& sql, const std::function<void(db::TInfoIBQuery&)>& bind);
     void refresh();
 

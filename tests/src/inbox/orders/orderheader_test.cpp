@@ -118,6 +118,69 @@ TEST(OrderHeader, ClientKeyOfCpfAndCnpj) {
         EXPECT_EQ(OrderHeaderCommands::clientKey(QString::fromUtf8(c.cpfCnpj)), c.key) << c.name;
 }
 
+TEST(OrderHeader, ClientChangeReachesThePartsOfTheOldClientInThisCentre) {
+    HeaderFixture f;
+    const QString oldClient =
+        f.value(QString("select codigo_cliente from pedidos_palm where pedido = %1").arg(kOrder));
+    const QString newClient =
+        f.value(QString("select min(codigo) from clientes where codigo <> %1").arg(oldClient));
+    const QString movedClient = f.value(
+        QString("select max(codigo) from clientes where codigo not in (%1, %2)").arg(oldClient, newClient));
+    f.addPart(kOrder, 1000901, "AR", oldClient);   // a part of the same order, same client
+    f.addPart(kOrder, 1000902, "CO", movedClient); // a part already moved to another client
+    const QString otherBefore = f.otherCentre(
+        QString("select cod_cliente from pedidos_mestre where pedido = %1").arg(kOtherCentrePart));
+    ASSERT_EQ(otherBefore, oldClient); // the demo's part of the same handheld order
+    f.goTo(kOrder);
+
+    // Cancel, no digits, a code mixed with letters, an unknown client: nothing changes.
+    f.prompts.cancelInput();
+    f.item("MudarCliente1")->trigger();
+    f.prompts.answerInput("abc");
+    f.item("MudarCliente1")->trigger();
+    f.prompts.answerInput("12a");
+    f.item("MudarCliente1")->trigger();
+    f.prompts.answerInput("987654321");
+    f.item("MudarCliente1")->trigger();
+    EXPECT_EQ(
+        f.prompts.informations(),
+        (QStringList{"Código do cliente inválido", "Código do cliente inválido", "Cliente não encontrado"}));
+    const auto& box = f.prompts.shown().front();
+    EXPECT_EQ(box.kind, Kind::Input);
+    EXPECT_EQ(box.caption, "Mudar Cliente");
+    EXPECT_EQ(box.text, "Novo código do cliente");
+    EXPECT_TRUE(box.initialText.isEmpty());
+    EXPECT_EQ(f.value(QString("select codigo_cliente from pedidos_palm where pedido = %1").arg(kOrder)),
+              oldClient);
+
+    f.prompts.clear();
+    f.prompts.answerInput(" " + newClient);
+    f.item("MudarCliente1")->trigger();
+    EXPECT_EQ(f.prompts.informations(),
+              QStringList{"Verifique o mesmo pedido em outros CDs em caso de existência"});
+    for (int order : {kOrder, 1000901}) {
+        EXPECT_EQ(
+            f.value(QString("select codigo_cliente || ' ' || status from pedidos_palm where pedido = %1")
+                        .arg(order)),
+            newClient + " ANALISANDO")
+            << order;
+        EXPECT_EQ(
+            f.value(QString("select cod_cliente || ' ' || status || ' ' || autorizacao from pedidos_mestre "
+                            "where pedido = %1")
+                        .arg(order)),
+            newClient + " ANALISE CLIENTE ALTERADO")
+            << order;
+    }
+    EXPECT_EQ(f.value("select codigo_cliente from pedidos_palm where pedido = 1000902"), movedClient);
+    EXPECT_EQ(f.value("select cod_cliente from pedidos_mestre where pedido = 1000902"), movedClient);
+    EXPECT_EQ(f.otherCentre(
+                  QString("select cod_cliente from pedidos_mestre where pedido = %1").arg(kOtherCentrePart)),
+              oldClient);
+    EXPECT_EQ(f.otherCentre(
+                  QString("select codigo_cliente from pedidos_palm where pedido = %1").arg(kOtherCentrePart)),
+              oldClient);
+}
+
 TEST(OrderHeader, ExtraSellerOnlyForTelesalesOrders) {
     HeaderFixture f;
     f.goTo(kOrder);
