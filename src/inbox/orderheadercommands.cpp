@@ -65,6 +65,8 @@ OrderHeaderCommands::OrderHeaderCommands(OrderList& list, OrderStatusCommands& m
         });
     };
     run("MudarCliente1", [this] { MudarCliente1Click(); });
+    run("ParaDP1", [this] { changePaymentForm(QStringLiteral("DP")); });
+    run("ParaCH1", [this] { changePaymentForm(QStringLiteral("CH")); });
     run("AtualizarOrdemdeEntrega1", [this] { AtualizarOrdemdeEntrega1Click(); });
     run("MudarVendedorExtra1", [this] { MudarVendedorExtra1Click(); });
 }
@@ -84,6 +86,11 @@ QString OrderHeaderCommands::clientKey(const QString& cpfCnpj) {
 
 QString OrderHeaderCommands::groupKey(const QString& coddh) {
     return coddh.left(18) + QLatin1Char('%');
+}
+
+QString OrderHeaderCommands::paymentText(const QString& pgto, const QString& form) {
+    QString out = pgto;
+    return out.replace(QStringLiteral("CH"), form, Qt::CaseInsensitive);
 }
 
 OrderHeaderCommands::CurrentOrder OrderHeaderCommands::currentOrder() const {
@@ -171,6 +178,24 @@ void OrderHeaderCommands::MudarCliente1Click() {
              bind);
     }
     prompts.information(QStringLiteral("Verifique o mesmo pedido em outros CDs em caso de existência"));
+    refresh();
+}
+
+void OrderHeaderCommands::changePaymentForm(const QString& form) {
+    if (!allowed(QString::fromUtf16(session::permission::TrocarPrazos),
+                 QStringLiteral("Você não tem autorização para mudar o prazo do pedido nesse CD")))
+        return;
+    if (!m_list.form().prompts().confirm(
+            QStringLiteral("Deseja realmente trocar a forma de pagamento desse pedido?")))
+        return;
+    const CurrentOrder o = currentOrder();
+    const QString pgto = paymentText(o.pgto, form);
+    const auto bind = [&o, &pgto](db::TInfoIBQuery& q) {
+        q.ParamByName(QStringLiteral("xpgto")).setAsString(pgto);
+        q.ParamByName(QStringLiteral("xpedido")).setAsLargeInt(o.pedido);
+    };
+    exec(QStringLiteral("update pedidos_palm set pgto =:xpgto where pedido =:xpedido"), bind);
+    exec(QStringLiteral("update pedidos_produtos set pgto =:xpgto where cod_pedido =:xpedido"), bind);
     refresh();
 }
 

@@ -33,6 +33,7 @@ public:
 
     // The commands, as the menu runs them (rights and questions included).
     void MudarCliente1Click();
+    void changePaymentForm(const QString& form); // "DP" or "CH"
     void MudarVendedorExtra1Click();
     void AtualizarOrdemdeEntrega1Click();
 
@@ -40,6 +41,8 @@ public:
     static QString clientKey(const QString& cpfCnpj);
     // The LIKE pattern of every part of the handheld order of `coddh`.
     static QString groupKey(const QString& coddh);
+    // The payment text with every "CH", in any letter case, replaced by `form`.
+    static QString paymentText(const QString& pgto, const QString& form);
 
 private:
     struct CurrentOrder {

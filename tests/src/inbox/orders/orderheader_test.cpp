@@ -181,6 +181,45 @@ TEST(OrderHeader, ClientChangeReachesThePartsOfTheOldClientInThisCentre) {
               oldClient);
 }
 
+TEST(OrderHeader, PaymentFormReplacesChAndCopiesTheTextToEveryLine) {
+    HeaderFixture f;
+    const QString lines = QString("select count(*) from pedidos_produtos where cod_pedido = %1").arg(kOrder);
+    ASSERT_GT(f.value(lines).toInt(), 1);
+    const auto linesWith = [&f](const QString& pgto) {
+        return f.value(QString("select count(*) from pedidos_produtos where cod_pedido = %1 and pgto = '%2'")
+                           .arg(kOrder)
+                           .arg(pgto));
+    };
+    struct Case {
+        const char* name;
+        const char* item;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"CH in any case to DP", "ParaDP1", "Ch-30/60CH", "DP-30/60DP"},
+        {"no CH: unchanged, still copied to the lines", "ParaDP1", "30/60/90DP", "30/60/90DP"},
+        {"Para CH leaves the text", "ParaCH1", "CH-30DP", "CH-30DP"},
+    };
+    for (const Case& c : cases) {
+        f.run(QString("update pedidos_palm set pgto = '%1' where pedido = %2").arg(c.before).arg(kOrder));
+        f.run(QString("update pedidos_produtos set pgto = 'OUTRO' where cod_pedido = %1").arg(kOrder));
+        f.goTo(kOrder);
+        f.prompts.answerYes();
+        f.item(c.item)->trigger();
+        EXPECT_EQ(f.prompts.shown().back().text,
+                  "Deseja realmente trocar a forma de pagamento desse pedido?");
+        EXPECT_EQ(f.value(QString("select pgto from pedidos_palm where pedido = %1").arg(kOrder)), c.after)
+            << c.name;
+        EXPECT_EQ(linesWith(c.after), f.value(lines)) << c.name;
+    }
+    // No ends.
+    f.goTo(kOrder);
+    f.prompts.answerNo();
+    f.item("ParaDP1")->trigger();
+    EXPECT_EQ(linesWith("CH-30DP"), f.value(lines));
+}
+
 TEST(OrderHeader, ExtraSellerOnlyForTelesalesOrders) {
     HeaderFixture f;
     f.goTo(kOrder);
