@@ -67,6 +67,10 @@ OrderHeaderCommands::OrderHeaderCommands(OrderList& list, OrderStatusCommands& m
     run("MudarCliente1", [this] { MudarCliente1Click(); });
     run("ParaDP1", [this] { changePaymentForm(QStringLiteral("DP")); });
     run("ParaCH1", [this] { changePaymentForm(QStringLiteral("CH")); });
+    run("AVista1", [this] { changePaymentTerm(u'1'); });
+    run("N30Dias1", [this] { changePaymentTerm(u'2'); });
+    run("N3060Dias1", [this] { changePaymentTerm(u'3'); });
+    run("N306090Dias1", [this] { changePaymentTerm(u'4'); });
     run("AtualizarOrdemdeEntrega1", [this] { AtualizarOrdemdeEntrega1Click(); });
     run("MudarVendedorExtra1", [this] { MudarVendedorExtra1Click(); });
 }
@@ -91,6 +95,28 @@ QString OrderHeaderCommands::groupKey(const QString& coddh) {
 QString OrderHeaderCommands::paymentText(const QString& pgto, const QString& form) {
     QString out = pgto;
     return out.replace(QStringLiteral("CH"), form, Qt::CaseInsensitive);
+}
+
+QString OrderHeaderCommands::repriceStatement(QChar term) {
+    if (term < u'1' || term > u'4')
+        throw Error(QStringLiteral("Prazo inválido: ") + term);
+    const QString price =
+        QStringLiteral("(select veldra%1 from produtos where codigo = pedidos_produtos.codigo)").arg(term);
+    // A line without a table price for the term keeps its price and term: the subselect would
+    // leave it without a price, and the order's total without the line.
+    return QStringLiteral("update pedidos_produtos set   valor_unitario = %1,   valor_original = %1,   "
+                          "tipo_pagamento = '%2'  where cod_pedido =:xpedido and exists (select 1 from "
+                          "produtos where codigo = pedidos_produtos.codigo and veldra%2 is not null)")
+        .arg(price, term);
+}
+
+QString OrderHeaderCommands::totalsStatement() {
+    // An order without lines totals 0, not null.
+    return QStringLiteral(
+        "update pedidos_mestre set  total = coalesce((select sum(quantidade * valor_unitario) from "
+        "pedidos_produtos where cod_pedido = pedidos_mestre.pedido), 0),  comissao = coalesce((select "
+        "sum(quantidade * valor_unitario * comissao / 100) from pedidos_produtos where cod_pedido = "
+        "pedidos_mestre.pedido), 0)  where pedido =:xpedido");
 }
 
 OrderHeaderCommands::CurrentOrder OrderHeaderCommands::currentOrder() const {
@@ -196,6 +222,23 @@ void OrderHeaderCommands::changePaymentForm(const QString& form) {
     };
     exec(QStringLiteral("update pedidos_palm set pgto =:xpgto where pedido =:xpedido"), bind);
     exec(QStringLiteral("update pedidos_produtos set pgto =:xpgto where cod_pedido =:xpedido"), bind);
+    refresh();
+}
+
+void OrderHeaderCommands::changePaymentTerm(QChar term) {
+    if (!allowed(QString::fromUtf16(session::permission::TrocarPrazos),
+                 QStringLiteral("Você não tem autorização para mudar o prazo do pedido nesse CD")))
+        return;
+    if (!m_list.form().prompts().confirm(
+            QStringLiteral("Deseja realmente trocar o prazo desse pedido? Os preços serão atualizados para "
+                           "os preços de tabela.")))
+        return;
+    const qint64 pedido = currentOrder().pedido;
+    const auto bind = [pedido](db::TInfoIBQuery& q) {
+        q.ParamByName(QStringLiteral("xpedido")).setAsLargeInt(pedido);
+    };
+    exec(repriceStatement(term), bind);
+    exec(totalsStatement(), bind);
     refresh();
 }
 

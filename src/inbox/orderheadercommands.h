@@ -34,6 +34,7 @@ public:
     // The commands, as the menu runs them (rights and questions included).
     void MudarCliente1Click();
     void changePaymentForm(const QString& form); // "DP" or "CH"
+    void changePaymentTerm(QChar term);          // "1" (cash) to "4" (30/60/90 days)
     void MudarVendedorExtra1Click();
     void AtualizarOrdemdeEntrega1Click();
 
@@ -43,6 +44,10 @@ public:
     static QString groupKey(const QString& coddh);
     // The payment text with every "CH", in any letter case, replaced by `form`.
     static QString paymentText(const QString& pgto, const QString& form);
+    // The repricing of an order's lines at the table price of `term`, and the header's totals
+    // from its lines; both with the order number bound as xpedido.
+    static QString repriceStatement(QChar term);
+    static QString totalsStatement();
 
 private:
     struct CurrentOrder {

@@ -118,6 +118,31 @@ TEST(OrderHeader, ClientKeyOfCpfAndCnpj) {
         EXPECT_EQ(OrderHeaderCommands::clientKey(QString::fromUtf8(c.cpfCnpj)), c.key) << c.name;
 }
 
+TEST(OrderHeader, RightsOfTheCentreAreCheckedBeforeAnyQuestion) {
+    HeaderFixture f;
+    f.goTo(kOrder);
+    // The second centre grants neither right.
+    auto* ccds = f.ui<varnelo::inbox::TInfoCDDBComboBox>("CCDs");
+    const QString other = f.env.demo().centres[1].name;
+    ccds->setCurrentIndex(ccds->findText(other));
+    ASSERT_TRUE(ccds->selectCentre(other));
+    f.list->LoadOrders();
+    ASSERT_FALSE(f.orders().isEmpty());
+    const QString pgto = f.orders().fieldByName("PGTO")->asString();
+    const int order = f.orders().fieldByName("PEDIDO")->asInteger();
+    f.prompts.clear(); // the notice of the centre's shorter date limit
+
+    f.item("MudarCliente1")->trigger();
+    f.item("ParaDP1")->trigger();
+    f.item("N3060Dias1")->trigger();
+    EXPECT_EQ(f.prompts.texts(Kind::Information),
+              (QStringList{"Você não tem autorização para mudar o cliente do pedido nesse CD",
+                           "Você não tem autorização para mudar o prazo do pedido nesse CD",
+                           "Você não tem autorização para mudar o prazo do pedido nesse CD"}));
+    EXPECT_EQ(f.prompts.shown().size(), 3u);
+    EXPECT_EQ(f.value(QString("select pgto from pedidos_palm where pedido = %1").arg(order)), pgto);
+}
+
 TEST(OrderHeader, ClientChangeReachesThePartsOfTheOldClientInThisCentre) {
     HeaderFixture f;
     const QString oldClient =
@@ -218,6 +243,73 @@ TEST(OrderHeader, PaymentFormReplacesChAndCopiesTheTextToEveryLine) {
     f.prompts.answerNo();
     f.item("ParaDP1")->trigger();
     EXPECT_EQ(linesWith("CH-30DP"), f.value(lines));
+}
+
+TEST(OrderHeader, PaymentTermRepricesTheLinesAndTheTotals) {
+    HeaderFixture f;
+    const QString pgto = f.value(QString("select pgto from pedidos_palm where pedido = %1").arg(kOrder));
+    // A line whose product is not in the product table keeps its price and term.
+    f.run(QString(
+              "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, "
+              "tipo_pagamento, "
+              "quantidade, valor_unitario, valor_original, comissao, pgto) values (%1, 99, 4999999, 4999999, "
+              "'SEM CADASTRO', '1', 3, 10.1250, 10.1250, 5, '%2')")
+              .arg(kOrder)
+              .arg(pgto));
+    f.goTo(kOrder);
+    f.orders().setRecNo(2);
+    f.prompts.answerNo();
+    f.item("N3060Dias1")->trigger();
+    EXPECT_EQ(f.orders().recNo(), 2); // no refresh either
+    f.goTo(kOrder);
+    f.prompts.answerYes();
+    f.item("N3060Dias1")->trigger();
+    EXPECT_EQ(f.prompts.shown().back().text, "Deseja realmente trocar o prazo desse pedido? Os preços serão "
+                                             "atualizados para os preços de tabela.");
+
+    // Every priced line at the table price of term 3, sold and table price alike.
+    const QStringList rows = f.column(
+        QString(
+            "select l.sequencia || ';' || l.quantidade || ';' || coalesce(cast(l.valor_unitario as "
+            "varchar(30)), '-') || ';' || coalesce(cast(l.valor_original as varchar(30)), '-') || ';' || "
+            "l.tipo_pagamento || ';' || "
+            "cast(l.comissao as varchar(30)) || ';' || coalesce(cast(p.veldra3 as varchar(30)), '-') from "
+            "pedidos_produtos l left join produtos p on p.codigo = l.codigo where l.cod_pedido = %1")
+            .arg(kOrder));
+    ASSERT_GE(rows.size(), 8);
+    Decimal total, commission;
+    for (const QString& row : rows) {
+        const QStringList v = row.split(';');
+        ASSERT_EQ(v.size(), 7) << row.toStdString();
+        ASSERT_NE(v[2], "-") << "line without a price: " << row.toStdString();
+        const Decimal price = Decimal::parse(v[2]);
+        if (v[0] == "99") {
+            EXPECT_EQ(price, Decimal::parse(u"10.125"));
+            EXPECT_EQ(v[4], "1");
+        } else {
+            EXPECT_EQ(price, Decimal::parse(v[6])) << row.toStdString();
+            EXPECT_EQ(Decimal::parse(v[3]), price) << row.toStdString();
+            EXPECT_EQ(v[4], "3") << row.toStdString();
+        }
+        const Decimal amount = Decimal::fromInteger(v[1].toLongLong()) * price;
+        total += amount;
+        commission += (amount * Decimal::parse(v[5])).divided(100, 10);
+    }
+    const QStringList header = f.value(QString("select cast(total as varchar(30)) || ';' || cast(comissao as "
+                                               "varchar(30)) from pedidos_mestre where pedido = %1")
+                                           .arg(kOrder))
+                                   .split(';');
+    EXPECT_EQ(Decimal::parse(header[0]), total);
+    EXPECT_EQ(Decimal::parse(header[1]), commission.rescaled(4, varnelo::text::Rounding::HalfUp));
+    EXPECT_EQ(f.value(QString("select pgto from pedidos_palm where pedido = %1").arg(kOrder)), pgto);
+
+    // A header without lines totals 0.
+    f.goTo(1000012);
+    f.prompts.answerYes();
+    f.item("AVista1")->trigger();
+    EXPECT_EQ(f.value("select cast(total as varchar(30)) || ' ' || cast(comissao as varchar(30)) from "
+                      "pedidos_mestre where pedido = 1000012"),
+              "0.0000 0.0000");
 }
 
 TEST(OrderHeader, ExtraSellerOnlyForTelesalesOrders) {
