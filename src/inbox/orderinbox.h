@@ -1,6 +1,7 @@
 #pragma once
 // The order pages of the main window put together: the order list and filters, the workflow
-// commands and selection keys, the grid tools and colours, attached to one TFormPrincipal.
+// commands and selection keys, the header changes, the grid tools and colours, attached to one
+// TFormPrincipal.
 //
 // Ownership: a child of the window (destroyed with it); the parts are its children. Errors: see
 // each part.
@@ -10,6 +11,7 @@
 namespace varnelo::inbox {
 
 class OrderGridTools;
+class OrderHeaderCommands;
 class OrderList;
 class OrderStatusCommands;
 class TFormPrincipal;
@@ -22,11 +24,13 @@ public:
     OrderList& list() const { return *m_list; }
     OrderStatusCommands& commands() const { return *m_commands; }
     OrderGridTools& tools() const { return *m_tools; }
+    OrderHeaderCommands& headerCommands() const { return *m_header; }
 
 private:
     OrderList* m_list;
     OrderStatusCommands* m_commands;
     OrderGridTools* m_tools;
+    OrderHeaderCommands* m_header;
 };
 
 } // namespace varnelo::inbox
