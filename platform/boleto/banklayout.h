@@ -29,17 +29,18 @@ public:
     virtual QString bankName() const = 0;
     // Where a payer updates an overdue slip; ends the payment-place text.
     virtual QString webSite() const = 0;
-    // The carteiras the layout builds, as the account's CARTEIRA holds them.
+    // The carteiras the layout builds, as the account's CARTEIRA holds them; empty when the
+    // carteira is not part of the bar code and any is taken.
     virtual QStringList carteiras() const = 0;
     // The most digits the beneficiary's own sequence may have for this account.
     virtual int nossoNumeroMaxLength(const Beneficiary& beneficiary, const Title& title) const = 0;
 
-    // Refuse an account that lacks what the layout needs; the base checks name, document,
-    // agência and conta.
+    // Refuse an account that lacks what the layout needs; the base checks name, document and
+    // agência, each bank the codes its bar code takes.
     virtual void checkBeneficiary(const Beneficiary& beneficiary) const;
-    // Refuse a title the layout cannot number: an empty, non-numeric or too long nosso número, an
-    // unknown carteira. The base checks the number against nossoNumeroMaxLength and the carteira
-    // against carteiras().
+    // Refuse a title the layout cannot number: an empty, non-numeric or too long nosso número
+    // (leading zeros do not count), an unknown carteira. The base checks the number against
+    // nossoNumeroMaxLength and the carteira against carteiras().
     virtual void checkTitle(const Beneficiary& beneficiary, const Title& title) const;
 
     // The nosso número as printed, without its check digit (checked title and account).

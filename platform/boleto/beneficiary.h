@@ -2,6 +2,11 @@
 // Beneficiary (cedente): the account the titles are paid into, as an account row of
 // boleto_cedentes gives it. Plain data; the bank layouts read what they need and refuse, with
 // BoletoError, an account that lacks it (BankLayout::checkBeneficiary).
+//
+// Where a bank assigns the beneficiary a code of its own (convênio, código do beneficiário,
+// contract, client code), the layouts read it from `convenio`: Banco do Brasil, Santander, both
+// Caixa layouts, Mercantil, Sicredi, Sicoob and Banrisul. Bradesco and Itaú identify the account by
+// agência and conta (Itaú's special carteiras take the client code from `convenio` too).
 
 #include "platform/boleto/issuingresponsibility.h"
 #include "platform/boleto/personkind.h"
@@ -13,8 +18,8 @@ namespace varnelo::boleto {
 struct Beneficiary {
     QString nome;              // NOME
     QString codigoCedente;     // the account window sets CONTA + "-" + CONTADIGITO
-    QString codigoTransmissao; // CODIGOTRANSMISSAO: the bank-assigned beneficiary code where the
-                               // account number is not it (Santander, Caixa, Sicredi, Banrisul ...)
+    QString codigoTransmissao; // CODIGOTRANSMISSAO: the code some banks ask for in the remittance
+                               // file; not part of the bar code
     QString agencia;           // AGENCIA
     QString agenciaDigito;     // AGENCIADIGITO
     QString conta;             // CONTA
