@@ -62,7 +62,11 @@ public:
         const QString s = raw(from, to);
         for (QChar c : s) {
             if (c < u'0' || c > u'9')
-                fail(QStringLiteral("%1 (posições %2 a %3) não é numérico: '%4'.").arg(what).arg(from).arg(to).arg(s));
+                fail(QStringLiteral("%1 (posições %2 a %3) não é numérico: '%4'.")
+                         .arg(what)
+                         .arg(from)
+                         .arg(to)
+                         .arg(s));
         }
         return s;
     }
@@ -162,7 +166,8 @@ QList<ReturnEvent> Cnab240Reader::read(const QByteArray& content) {
         const int number = int(i + 1);
         const Line l(QString::fromLatin1(bytes), number);
         if (bytes.size() != kRecord)
-            l.fail(QStringLiteral("o registro tem %1 caracteres; um registro CNAB 240 tem 240.").arg(bytes.size()));
+            l.fail(QStringLiteral("o registro tem %1 caracteres; um registro CNAB 240 tem 240.")
+                       .arg(bytes.size()));
         if (ended)
             l.fail(QStringLiteral("registro depois do trailer de arquivo."));
         const QString code = l.digits(1, 3, QStringLiteral("código do banco"));
@@ -173,14 +178,16 @@ QList<ReturnEvent> Cnab240Reader::read(const QByteArray& content) {
             if (l.at(143) == u'1')
                 l.fail(QStringLiteral("é um arquivo de remessa, não de retorno."));
             if (l.at(143) != u'2')
-                l.fail(QStringLiteral("código remessa/retorno '%1' na posição 143; o retorno tem 2.").arg(l.at(143)));
+                l.fail(QStringLiteral("código remessa/retorno '%1' na posição 143; o retorno tem 2.")
+                           .arg(l.at(143)));
             bank = code;
             continue;
         }
         if (code != bank)
             l.fail(QStringLiteral("banco %1 num arquivo do banco %2.").arg(code, bank));
         if (pending && !(type == u'3' && l.at(14) == u'U')) {
-            l.fail(QStringLiteral("o segmento T da linha %1 não é seguido do seu segmento U.").arg(pending->line));
+            l.fail(QStringLiteral("o segmento T da linha %1 não é seguido do seu segmento U.")
+                       .arg(pending->line));
         }
         switch (type.unicode()) {
         case u'0':
@@ -189,7 +196,8 @@ QList<ReturnEvent> Cnab240Reader::read(const QByteArray& content) {
             if (inBatch)
                 l.fail(QStringLiteral("header de lote antes do trailer do lote anterior."));
             if (l.raw(10, 11) != u"01")
-                l.fail(QStringLiteral("lote do serviço '%1'; o retorno de cobrança tem 01.").arg(l.raw(10, 11)));
+                l.fail(
+                    QStringLiteral("lote do serviço '%1'; o retorno de cobrança tem 01.").arg(l.raw(10, 11)));
             inBatch = true;
             batchRecords = 1;
             break;

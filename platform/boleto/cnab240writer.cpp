@@ -64,9 +64,9 @@ QString especieCode(K kind, const QString& especie) {
     static const QHash<QString, QString> santander = {{"DM", "02"}, {"DS", "04"}, {"LC", "07"},
                                                       {"NP", "12"}, {"NR", "13"}, {"RC", "17"},
                                                       {"AP", "20"}, {"CH", "97"}, {"ND", "98"}};
-    static const QHash<QString, QString> itau = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"}, {"ME", "04"},
-                                                 {"RC", "05"}, {"DS", "08"}, {"LC", "09"}, {"ND", "13"},
-                                                 {"DD", "15"}};
+    static const QHash<QString, QString> itau = {{"DM", "01"}, {"NP", "02"}, {"NS", "03"},
+                                                 {"ME", "04"}, {"RC", "05"}, {"DS", "08"},
+                                                 {"LC", "09"}, {"ND", "13"}, {"DD", "15"}};
     const QHash<QString, QString>& table =
         kind == K::cobSantander ? santander : (kind == K::cobItau ? itau : febraban);
     const QString key = especie.trimmed().toUpper();
@@ -153,7 +153,8 @@ QString santanderTransmissao(const Beneficiary& b) {
     if (!given.isEmpty())
         return given;
     // Without the code the bank hands out, the one it is made of: agência 4 and the convênio.
-    return digitsOf(b.agencia).right(4).rightJustified(4, u'0') + digitsOf(b.convenio).rightJustified(11, u'0');
+    return digitsOf(b.agencia).right(4).rightJustified(4, u'0') +
+           digitsOf(b.convenio).rightJustified(11, u'0');
 }
 
 QString fileHeader(const Context& c) {
@@ -323,7 +324,7 @@ QString segmentP(const Context& c, const Title& t, const TitleCodes& codes, int 
     r.date(110, 117, t.dataDocumento);
 
     const bool juros = t.valorMoraJuros.signum() > 0;
-    const QDate jurosFrom = c.kind == K::cobBancoob ? t.vencimento
+    const QDate jurosFrom = c.kind == K::cobBancoob      ? t.vencimento
                             : dateIsSet(t.dataMoraJuros) ? t.dataMoraJuros
                                                          : t.vencimento.addDays(1);
     r.number(118, 118, juros ? 1 : (c.kind == K::cobBancoob ? 0 : 3), {});
@@ -514,7 +515,7 @@ QString segmentR(const Context& c, const Title& t, int sequence) {
     r.zeros(18, 65);
     const bool multa = t.percentualMulta.signum() > 0;
     r.number(66, 66, multa ? 2 : 0, {});
-    const QDate multaFrom = c.kind == K::cobBancoob ? t.vencimento
+    const QDate multaFrom = c.kind == K::cobBancoob      ? t.vencimento
                             : dateIsSet(t.dataMoraJuros) ? t.dataMoraJuros
                                                          : t.vencimento.addDays(1);
     r.date(67, 74, multa ? multaFrom : QDate());
@@ -619,10 +620,11 @@ QStringList Cnab240Writer::records(int remessaNumber, const QDateTime& generated
     }
     m_set.checkReady();
     if (remessaNumber < 1) {
-        throw BoletoError(QStringLiteral("Número da remessa deve ser maior que zero (%1).").arg(remessaNumber));
+        throw BoletoError(
+            QStringLiteral("Número da remessa deve ser maior que zero (%1).").arg(remessaNumber));
     }
     const Context c{m_set.bankKind(), m_set.layout(), m_set.beneficiary(), m_set.titles().first().carteira,
-                    remessaNumber, generatedAt};
+                    remessaNumber,    generatedAt};
     QStringList out;
     out << fileHeader(c) << batchHeader(c);
     int sequence = 0;

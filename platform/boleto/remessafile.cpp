@@ -42,7 +42,8 @@ QStringList RemessaFile::candidateNames(const BoletoSet& set, const QDate& day) 
     }
 }
 
-QString RemessaFile::write(const BoletoSet& set, const QString& folder, int remessaNumber, const QDateTime& now) {
+QString RemessaFile::write(const BoletoSet& set, const QString& folder, int remessaNumber,
+                           const QDateTime& now) {
     // Built first: a refused remittance leaves no file behind.
     const QByteArray content = Cnab240Writer(set).content(remessaNumber, now);
     const QDir dir(folder);
@@ -56,9 +57,8 @@ QString RemessaFile::write(const BoletoSet& set, const QString& folder, int reme
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue; // made meanwhile by someone else
-            throw BoletoError(
-                QStringLiteral("Não foi possível criar a remessa %1: %2").arg(QDir::toNativeSeparators(path),
-                                                                              file.errorString()));
+            throw BoletoError(QStringLiteral("Não foi possível criar a remessa %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
         }
         if (file.write(content) != content.size() || !file.flush()) {
             const QString why = file.errorString();
@@ -70,9 +70,10 @@ QString RemessaFile::write(const BoletoSet& set, const QString& folder, int reme
         file.close();
         return path;
     }
-    throw BoletoError(QStringLiteral("Todos os nomes de remessa do dia %1 já existem na pasta %2: nenhum "
-                                     "arquivo foi sobrescrito.")
-                          .arg(now.date().toString(QStringLiteral("dd/MM/yyyy")), QDir::toNativeSeparators(folder)));
+    throw BoletoError(
+        QStringLiteral("Todos os nomes de remessa do dia %1 já existem na pasta %2: nenhum "
+                       "arquivo foi sobrescrito.")
+            .arg(now.date().toString(QStringLiteral("dd/MM/yyyy")), QDir::toNativeSeparators(folder)));
 }
 
 } // namespace varnelo::boleto

@@ -25,7 +25,8 @@ public:
     static QStringList candidateNames(const BoletoSet& set, const QDate& day);
     // Writes the remittance of the set, number `remessaNumber`, made at `now`, into `folder`
     // under the first free default name; returns the path written.
-    static QString write(const BoletoSet& set, const QString& folder, int remessaNumber, const QDateTime& now);
+    static QString write(const BoletoSet& set, const QString& folder, int remessaNumber,
+                         const QDateTime& now);
 };
 
 } // namespace varnelo::boleto

@@ -19,28 +19,28 @@ struct ReturnEvent {
     };
 
     Kind kind = Kind::Other;
-    int line = 0;              // line of the segment T in the file, from 1
-    QString bankNumber;        // "001"
-    QString movimento;         // two-digit movement code of the return
-    QString movimentoText;     // its meaning
-    QString nossoNumero;       // as the bank returns it, blanks removed
+    int line = 0;          // line of the segment T in the file, from 1
+    QString bankNumber;    // "001"
+    QString movimento;     // two-digit movement code of the return
+    QString movimentoText; // its meaning
+    QString nossoNumero;   // as the bank returns it, blanks removed
     QString carteira;
-    QString numeroDocumento;   // seu número
-    QString usoEmpresa;        // the beneficiary's identification of the title, as sent
+    QString numeroDocumento; // seu número
+    QString usoEmpresa;      // the beneficiary's identification of the title, as sent
     QDate vencimento;
     text::Decimal valorTitulo;
     text::Decimal valorPago;
-    text::Decimal juros;       // interest, fine and charges paid on top
+    text::Decimal juros; // interest, fine and charges paid on top
     text::Decimal desconto;
     text::Decimal abatimento;
-    text::Decimal tarifa;      // the bank's fees
+    text::Decimal tarifa; // the bank's fees
     text::Decimal valorLiquido;
-    QDate dataOcorrencia;      // when it happened (the payment date for a paid title)
-    QDate dataCredito;         // when the money is credited
+    QDate dataOcorrencia; // when it happened (the payment date for a paid title)
+    QDate dataCredito;    // when the money is credited
     QString sacadoNome;
     QString sacadoDocumento;
-    QStringList motivos;       // reason codes, "00" left out
-    QStringList motivosText;   // their meaning, one per code
+    QStringList motivos;     // reason codes, "00" left out
+    QStringList motivosText; // their meaning, one per code
 
     // "pago", "entrada_confirmada", "rejeitado", "outro".
     static QString kindName(Kind kind);
