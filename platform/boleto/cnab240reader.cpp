@@ -98,7 +98,18 @@ private:
 };
 
 ReturnEvent::Kind kindOf(const QString& bank, const QString& code) {
-    if (code == u"06" || code == u"17" || (bank == u"341" && code == u"08"))
+    if (bank == u"341") {
+        // Itaú numbers its movements in a table of its own: 08 is a payment at the notary's, 15 to
+        // 17 and 24 are refusals, and 17 is no payment there.
+        if (code == u"06" || code == u"08")
+            return ReturnEvent::Kind::Paid;
+        if (code == u"02")
+            return ReturnEvent::Kind::EntryConfirmed;
+        if (code == u"03" || code == u"15" || code == u"16" || code == u"17" || code == u"24")
+            return ReturnEvent::Kind::Rejected;
+        return ReturnEvent::Kind::Other;
+    }
+    if (code == u"06" || code == u"17")
         return ReturnEvent::Kind::Paid;
     if (code == u"02")
         return ReturnEvent::Kind::EntryConfirmed;
@@ -256,7 +267,31 @@ QList<ReturnEvent> Cnab240Reader::read(const QByteArray& content) {
     return events;
 }
 
-QString Cnab240Reader::movementText(const QString&, const QString& code) {
+QString Cnab240Reader::movementText(const QString& bankNumber, const QString& code) {
+    static const QHash<QString, QString> itau = {
+        {"02", "Entrada confirmada"},
+        {"03", "Entrada rejeitada"},
+        {"04", "Alteração de dados: nova entrada"},
+        {"05", "Alteração de dados: baixa"},
+        {"06", "Liquidação normal"},
+        {"08", "Liquidação em cartório"},
+        {"09", "Baixa simples"},
+        {"10", "Baixa por ter sido liquidado"},
+        {"11", "Em ser"},
+        {"12", "Abatimento concedido"},
+        {"13", "Abatimento cancelado"},
+        {"14", "Vencimento alterado"},
+        {"15", "Baixas rejeitadas"},
+        {"16", "Instruções rejeitadas"},
+        {"17", "Alteração/exclusão de dados rejeitados"},
+        {"18", "Cobrança contratual"},
+        {"19", "Confirmação do recebimento da instrução de protesto"},
+        {"20", "Confirmação do recebimento da instrução de sustação de protesto"},
+        {"23", "Título enviado a cartório"},
+        {"24", "Instrução de protesto rejeitada"},
+    };
+    if (bankNumber == u"341")
+        return itau.value(code, QStringLiteral("Movimento %1").arg(code));
     static const QHash<QString, QString> texts = {
         {"02", "Entrada confirmada"},
         {"03", "Entrada rejeitada"},

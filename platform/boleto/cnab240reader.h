@@ -20,7 +20,7 @@ class Cnab240Reader {
 public:
     static QList<ReturnEvent> read(const QByteArray& content);
 
-    // The meaning of a movement code of the return (FEBRABAN table), or "Movimento XX".
+    // The meaning of a movement code of the return (FEBRABAN table; Itaú's own), or "Movimento XX".
     static QString movementText(const QString& bankNumber, const QString& code);
     // The meaning of a rejection reason (FEBRABAN table), or a text saying it is not known.
     static QString reasonText(const QString& bankNumber, const QString& code);

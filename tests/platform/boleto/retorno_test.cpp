@@ -7,6 +7,7 @@
 #include "platform/boleto/cnab240reader.h"
 #include "tests/platform/text/qstringprinter.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -103,6 +104,7 @@ struct BankReturn {
     const char* rejection; // the reason field of the rejected title
     QStringList reasons;
     QString nossoNumero; // of the paid title as read
+    QString paidText;    // of movement 06
 };
 
 class RetornoPerBank : public testing::TestWithParam<BankReturn> {};
@@ -120,7 +122,7 @@ TEST_P(RetornoPerBank, PaidConfirmedAndRejectedTitles) {
     EXPECT_EQ(paid.line, 3);
     EXPECT_EQ(paid.bankNumber, bank);
     EXPECT_EQ(paid.movimento, QStringLiteral("06"));
-    EXPECT_EQ(paid.movimentoText, QStringLiteral("Liquidação"));
+    EXPECT_EQ(paid.movimentoText, b.paidText);
     EXPECT_EQ(paid.nossoNumero, b.nossoNumero);
     EXPECT_EQ(paid.numeroDocumento, QStringLiteral("1001"));
     EXPECT_EQ(paid.usoEmpresa, QStringLiteral("TITULO 1001"));
@@ -151,35 +153,70 @@ INSTANTIATE_TEST_SUITE_P(Banks, RetornoPerBank,
                                                     kFebraban,
                                                     "0848000000",
                                                     {"Nosso número inválido", "CEP inválido"},
-                                                    "050094014481"},
+                                                    "050094014481",
+                                                    "Liquidação"},
                                          BankReturn{"CaixaSigcb",
                                                     "104",
                                                     kFebraban,
                                                     "0848",
                                                     {"Nosso número inválido", "CEP inválido"},
-                                                    "050094014481"},
+                                                    "050094014481",
+                                                    "Liquidação"},
                                          BankReturn{"Sicredi",
                                                     "748",
                                                     kFebraban,
                                                     "08480000  ",
                                                     {"Nosso número inválido", "CEP inválido"},
-                                                    "050094014481"},
+                                                    "050094014481",
+                                                    "Liquidação"},
                                          BankReturn{"Santander",
                                                     "033",
                                                     kSantander,
                                                     "0848",
                                                     {"Nosso número inválido", "CEP inválido"},
-                                                    "050094014481"},
+                                                    "050094014481",
+                                                    "Liquidação"},
                                          BankReturn{"Itau",
                                                     "341",
                                                     kItau,
                                                     "0848",
                                                     {"Motivo 08 da tabela de ocorrências do Itaú",
                                                      "Motivo 48 da tabela de ocorrências do Itaú"},
-                                                    "050094014"}),
+                                                    "050094014",
+                                                    "Liquidação normal"}),
                          [](const testing::TestParamInfo<BankReturn>& p) {
                              return std::string(p.param.name);
                          });
+
+// Itaú numbers the return's movements in its own table; the others follow FEBRABAN's.
+TEST(Retorno, MovementsOfEachTable) {
+    struct Case {
+        const char* bank;
+        const char* movimento;
+        ReturnEvent::Kind kind;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"001", "17", ReturnEvent::Kind::Paid,
+         "Liquidação após baixa ou liquidação de título não registrado"},
+        {"341", "17", ReturnEvent::Kind::Rejected, "Alteração/exclusão de dados rejeitados"},
+        {"341", "08", ReturnEvent::Kind::Paid, "Liquidação em cartório"},
+        {"033", "08", ReturnEvent::Kind::Other, "Confirmação do recebimento do cancelamento do desconto"},
+        {"104", "26", ReturnEvent::Kind::Rejected, "Instrução rejeitada"},
+        {"748", "09", ReturnEvent::Kind::Other, "Baixa"},
+        {"756", "99", ReturnEvent::Kind::Other, "Movimento 99"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Event> events = {kEvents[1]};
+        events[0].movimento = c.movimento;
+        const QString bank = QString::fromLatin1(c.bank);
+        const TPlaces& places = bank == u"033" ? kSantander : (bank == u"341" ? kItau : kFebraban);
+        const QList<ReturnEvent> read = Cnab240Reader::read(bytes(returnFile(bank, places, events)));
+        ASSERT_EQ(read.size(), 1);
+        EXPECT_EQ(read[0].kind, c.kind) << c.bank << " " << c.movimento;
+        EXPECT_EQ(read[0].movimentoText, QString::fromUtf8(c.text)) << c.bank << " " << c.movimento;
+    }
+}
 
 TEST(Retorno, LineEndsAndTheEndOfFileMark) {
     const QStringList lines = returnFile(QStringLiteral("001"), kFebraban, kEvents);
