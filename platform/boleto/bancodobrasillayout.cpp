@@ -50,7 +50,7 @@ void BancoDoBrasilLayout::checkBeneficiary(const Beneficiary& beneficiary) const
     const qsizetype size = digitsOnly(beneficiary.convenio).size();
     if (size == 0) {
         throw BoletoError(
-            QStringLiteral("Dados do cedente incompletos para o Banco do Brasil: falta o convênio."));
+            QStringLiteral("Dados do cedente incompletos (Banco do Brasil): falta o convênio."));
     }
     if (size != 4 && size != 6 && size != 7 && size != 8) {
         throw BoletoError(QStringLiteral("Convênio '%1' do Banco do Brasil deve ter 4, 6, 7 ou 8 dígitos.")
@@ -67,6 +67,10 @@ QString BancoDoBrasilLayout::nossoNumero(const Beneficiary& beneficiary, const T
 
 QString BancoDoBrasilLayout::nossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const {
     return digitOf(nossoNumero(beneficiary, title));
+}
+
+bool BancoDoBrasilLayout::printsNossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const {
+    return nossoNumero(beneficiary, title).size() == 11;
 }
 
 QString BancoDoBrasilLayout::freeField(const Beneficiary& beneficiary, const Title& title) const {

@@ -22,6 +22,7 @@ public:
     // For the 17-digit numbers the bank prints none; the digit given is the same modulo 11 over
     // the 17 digits, kept so every stored key reads "number-digit". It is not in the bar code.
     QString nossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const override;
+    bool printsNossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const override;
     QString freeField(const Beneficiary& beneficiary, const Title& title) const override;
     QString beneficiaryBox(const Beneficiary& beneficiary) const override;
 

@@ -78,7 +78,7 @@ void BankLayout::checkBeneficiary(const Beneficiary& beneficiary) const {
     if (beneficiary.agencia.trimmed().isEmpty())
         missing << QStringLiteral("agência");
     if (!missing.isEmpty()) {
-        throw BoletoError(QStringLiteral("Dados do cedente incompletos para o %1: falta %2.")
+        throw BoletoError(QStringLiteral("Dados do cedente incompletos (%1): falta %2.")
                               .arg(bankName(), missing.join(QStringLiteral(", "))));
     }
 }
@@ -94,12 +94,11 @@ void BankLayout::checkTitle(const Beneficiary& beneficiary, const Title& title) 
     while (significant.size() > 1 && significant.startsWith(u'0'))
         significant.remove(0, 1);
     if (significant.size() > max) {
-        throw BoletoError(
-            QStringLiteral("Tamanho máximo do nosso número para o %1 é de %2 dígitos: '%3' tem %4.")
-                .arg(bankName())
-                .arg(max)
-                .arg(number)
-                .arg(number.size()));
+        throw BoletoError(QStringLiteral("Tamanho máximo do nosso número (%1): %2 dígitos; '%3' tem %4.")
+                              .arg(bankName())
+                              .arg(max)
+                              .arg(number)
+                              .arg(number.size()));
     }
     const QStringList allowed = carteiras();
     if (allowed.isEmpty())
@@ -108,7 +107,7 @@ void BankLayout::checkTitle(const Beneficiary& beneficiary, const Title& title) 
         return layoutfields::sameCarteira(c, title.carteira);
     });
     if (!known) {
-        throw BoletoError(QStringLiteral("Carteira '%1' não suportada pelo %2 (aceitas: %3).")
+        throw BoletoError(QStringLiteral("Carteira '%1' não suportada (%2); aceitas: %3.")
                               .arg(title.carteira.trimmed(), bankName(), allowed.join(QStringLiteral(", "))));
     }
 }

@@ -45,8 +45,10 @@ public:
 
     // The nosso número as printed, without its check digit (checked title and account).
     virtual QString nossoNumero(const Beneficiary& beneficiary, const Title& title) const = 0;
-    // Its check digit(s); empty where the bank prints none.
+    // Its check digit(s).
     virtual QString nossoNumeroDigit(const Beneficiary& beneficiary, const Title& title) const = 0;
+    // False where the bank prints the number without its digit.
+    virtual bool printsNossoNumeroDigit(const Beneficiary&, const Title&) const { return true; }
     // The 25 digits of bar-code positions 20 to 44.
     virtual QString freeField(const Beneficiary& beneficiary, const Title& title) const = 0;
     // The "Agência / Código do Beneficiário" box.

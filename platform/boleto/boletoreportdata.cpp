@@ -124,7 +124,7 @@ BoletoReportData::BoletoReportData(const BoletoSet& set, const QString& logoFold
         const Title& title = set.titles().at(i);
         const TitleCodes& code = codes.at(i);
         t.append();
-        setText(t, "NossoNumero", code.nossoNumeroPrinted);
+        setText(t, "NossoNumero", code.nossoNumeroSlip);
         setText(t, "NumeroDocumento", title.numeroDocumento);
         setText(t, "EspecieDoc", title.especieDoc);
         setText(t, "Aceite", title.aceite ? QStringLiteral("S") : QStringLiteral("N"));

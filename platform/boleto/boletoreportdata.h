@@ -1,9 +1,9 @@
 #pragma once
 // BoletoReportData: the titles of a BoletoSet as the three datasets a boleto template binds —
 // "Banco" (one row: the bank and its logo), "Cedente" (one row: the beneficiary) and "Titulo"
-// (one row per title, in list order, with the bar code as digits and as Interleaved 2 of 5
-// modules, and the printed digitable line). It owns the datasets; build it, hand the datasets to
-// the report engine, keep it alive while the report runs.
+// (one row per title, in list order, with the nosso número as the slip shows it, the bar code as
+// digits and as Interleaved 2 of 5 modules, and the printed digitable line). It owns the datasets; build it,
+// hand the datasets to the report engine, keep it alive while the report runs.
 //
 // The constructor throws BoletoError when the set cannot print (no bank, missing account data,
 // an empty list, a title the bank refuses): nothing is half filled.

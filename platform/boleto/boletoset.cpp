@@ -22,8 +22,9 @@ TitleCodes BoletoSet::codes(const Title& title) const {
     out.bankCodeWithDigit = bank.bankNumberWithDigit();
     out.nossoNumero = bank.nossoNumero(m_beneficiary, title);
     out.nossoNumeroDigit = bank.nossoNumeroDigit(m_beneficiary, title);
-    out.nossoNumeroPrinted =
-        out.nossoNumeroDigit.isEmpty() ? out.nossoNumero : out.nossoNumero + u'-' + out.nossoNumeroDigit;
+    out.nossoNumeroPrinted = out.nossoNumero + u'-' + out.nossoNumeroDigit;
+    out.nossoNumeroSlip =
+        bank.printsNossoNumeroDigit(m_beneficiary, title) ? out.nossoNumeroPrinted : out.nossoNumero;
     out.freeField = bank.freeField(m_beneficiary, title);
     out.factor = dueDateFactor(title.vencimento);
     out.barcode = barcode(bank.bankNumber(), out.factor, amountField(title.valorDocumento), out.freeField);

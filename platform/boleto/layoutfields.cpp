@@ -16,12 +16,11 @@ QString digitsOnly(const QString& text) {
 QString fit(const QString& value, int width, const QString& field, const QString& bank) {
     QString digits = digitsOnly(value);
     if (digits.isEmpty())
-        throw BoletoError(
-            QStringLiteral("Dados do cedente incompletos para o %1: falta %2.").arg(bank, field));
+        throw BoletoError(QStringLiteral("Dados incompletos (%1): falta %2.").arg(bank, field));
     while (digits.size() > width && digits.startsWith(u'0'))
         digits.remove(0, 1);
     if (digits.size() > width) {
-        throw BoletoError(QStringLiteral("%1 '%2' tem mais de %3 dígitos, o máximo do %4.")
+        throw BoletoError(QStringLiteral("%1 '%2' tem mais de %3 dígitos (%4).")
                               .arg(field.left(1).toUpper() + field.mid(1), value.trimmed())
                               .arg(width)
                               .arg(bank));

@@ -9,8 +9,10 @@ namespace varnelo::boleto {
 struct TitleCodes {
     QString bankCodeWithDigit;    // "001-9"
     QString nossoNumero;          // as the bank prints it, without the check digit ("05009401448")
-    QString nossoNumeroDigit;     // its check digit ("1"; Banrisul two digits; empty where none)
-    QString nossoNumeroPrinted;   // "05009401448-1": the key the module stores in NOSSO_NUMERO
+    QString nossoNumeroDigit;     // its check digit ("1"; Banrisul two digits)
+    QString nossoNumeroPrinted;   // "05009401448-1": number, hyphen, digit — the title's stored key
+    QString nossoNumeroSlip;      // as the slip shows it: the key, or the number alone where the
+                                  // bank prints no digit (Banco do Brasil's 17-digit numbers)
     QString freeField;            // 25 digits
     int factor = 0;               // due-date factor, 1000..9999
     QString barcode;              // 44 digits

@@ -163,6 +163,7 @@ QJsonObject codes(const TitleCodes& c) {
                        {QStringLiteral("nossoNumero"), c.nossoNumero},
                        {QStringLiteral("digito"), c.nossoNumeroDigit},
                        {QStringLiteral("nossoNumeroImpresso"), c.nossoNumeroPrinted},
+                       {QStringLiteral("nossoNumeroBoleto"), c.nossoNumeroSlip},
                        {QStringLiteral("campoLivre"), c.freeField},
                        {QStringLiteral("fator"), c.factor},
                        {QStringLiteral("codigoBarras"), c.barcode},

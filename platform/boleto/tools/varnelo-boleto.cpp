@@ -39,7 +39,8 @@ const char* const kTituloHelp =
     "                               \"bairro\", \"cidade\", \"uf\", \"cep\"}}}\n"
     "  out: {\"banco\": \"341-7\", \"nossoNumero\", \"digito\", \"nossoNumeroImpresso\": "
     "\"110/12345678-8\",\n"
-    "        \"campoLivre\", \"fator\", \"codigoBarras\" (44), \"linhaDigitavel\" (47), \"linhaImpressa\",\n"
+    "        \"nossoNumeroBoleto\" (as the slip shows it), \"campoLivre\", \"fator\",\n"
+    "        \"codigoBarras\" (44), \"linhaDigitavel\" (47), \"linhaImpressa\",\n"
     "        \"agenciaCodigo\"}   or   {\"erro\": \"mensagem\"}\n";
 
 } // namespace

@@ -1,6 +1,6 @@
 // The rules every bank shares: the due-date factor around FEBRABAN's restart of 22/02/2025, the
-// amount field, the general check digit and the digitable line (boleto-barcode.md, sections 1
-// and 2, after the FEBRABAN bar-code standard and the Banco do Brasil manual's example).
+// amount field, the general check digit and the digitable line, after the FEBRABAN bar-code
+// standard and the example of the Banco do Brasil manual (Jan/2016).
 
 #include "platform/boleto/barcode.h"
 #include "platform/boleto/boletoerror.h"

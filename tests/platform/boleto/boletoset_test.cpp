@@ -196,6 +196,17 @@ TEST(BoletoSetRefusal, TitleTheBarcodeCannotHold) {
         messageOf([&] { set.codes(carteira); }).startsWith(QStringLiteral("Carteira '999' não suportada")));
 }
 
+// Banco do Brasil prints its 17-digit numbers without a digit; the stored key keeps one.
+TEST(NossoNumeroOnTheSlip, LeavesOutTheDigitOnlyWhereTheBankDoes) {
+    const TitleCodes seventeen =
+        setFor(kAccounts[3]).codes(titleFor(kAccounts[3], QStringLiteral("328"), QDate(2027, 1, 1)));
+    EXPECT_EQ(seventeen.nossoNumeroSlip, QStringLiteral("14741660000000328"));
+    EXPECT_EQ(seventeen.nossoNumeroPrinted, QStringLiteral("14741660000000328-4"));
+    const TitleCodes eleven =
+        setFor(kAccounts[1]).codes(titleFor(kAccounts[1], QStringLiteral("1448"), QDate(2027, 1, 1)));
+    EXPECT_EQ(eleven.nossoNumeroSlip, QStringLiteral("05009401448-1"));
+}
+
 // Sicredi numbers titles by the year they are issued in, not the year they fall due.
 TEST(Sicredi, TakesTheYearOfProcessing) {
     const Account& a = kAccounts[12];

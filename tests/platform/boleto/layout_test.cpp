@@ -1,6 +1,5 @@
 // Each bank's worked examples: nosso número with its digit, the bar code and the printed line.
-// The figures are the banks' own published examples, as the boleto format note of the shared
-// formats folder (boleto-barcode.md, section 6) restates them; the comment on each row names the
+// The figures are the banks' own published examples; the comment on each row names the
 // bank's manual it comes from.
 
 #include "platform/boleto/bancodobrasillayout.h"
@@ -114,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                  QDate(2002, 5, 1), "123.45", "110/12345678-8",
                  "34196166700000123451101234567880057123457000",
                  "34191.10121 34567.880058 71234.570001 6 16670000012345", "0057 / 12345-7"},
-        // Banco Mercantil do Brasil: no public manual; the rule and figures shared by published
-        // implementations' test data (format note 6.7). Due 15/11/2012, no discount.
+        // Banco Mercantil do Brasil: no public manual; the rule and figures are those of the test
+        // data published with open boleto implementations. Due 15/11/2012, no discount.
         BankCase{"mercantil", BankKind::cobBancoMercantil, "0165", "", "12345", "", "000025179", "", "",
                  "82475", QDate(2012, 11, 15), "1.00", "0000082475-4",
                  "38991551800000001000165000008247540000251792",
