@@ -4,6 +4,7 @@
 #include "platform/boleto/boletoset.h"
 #include "platform/boleto/tools/boletojson.h"
 #include "platform/boleto/tools/boletotool.h"
+#include "platform/boleto/tools/cnabcommands.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
         {QStringLiteral("titulo"),
          QStringLiteral("nosso número, código de barras e linha digitável de um título"),
          QString::fromUtf8(kTituloHelp), titulo},
+        {QStringLiteral("remessa"), QStringLiteral("arquivo de remessa CNAB 240 de uma lista de títulos"),
+         QString::fromUtf8(cnabcommands::kRemessaHelp), cnabcommands::remessa},
+        {QStringLiteral("retorno"), QStringLiteral("eventos dos títulos de um arquivo de retorno CNAB 240"),
+         QString::fromUtf8(cnabcommands::kRetornoHelp), cnabcommands::retorno},
     });
     return tool.main(argc, argv);
 }
