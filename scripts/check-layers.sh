@@ -15,6 +15,7 @@ src/plugin        src/db
 src/inbox         src/db
 src/inbox         src/plugin
 src/editor        src/db
+src/editor        src/plugin
 src/printing      src/db
 src/printing      src/plugin
 src/plugin/entry  src/db
