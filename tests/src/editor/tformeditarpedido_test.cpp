@@ -5,7 +5,11 @@
 #include "tests/src/editor/editorfixture.h"
 #include "tests/support/openedmodule.h"
 
+#include <QBrush>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using varnelo::editor::EditorInputs;
@@ -143,4 +147,51 @@ TEST(TFormEditarPedido, TheModuleWiresEditarPedido) {
     module.ui<QPushButton>("BtEditarPedidos")->click();
     EXPECT_EQ(shown, pedido);
     EXPECT_EQ(module.orders().fieldByName("PEDIDO")->asString(), pedido);
+}
+
+TEST(TFormEditarPedido, LineColoursAndTitleSort) {
+    EditorFixture f;
+    const int pedido = EditorFixture::order(0);
+    // Sold above the table on the first line, below on the second, at the table on the others.
+    f.exec(QString("update pedidos_produtos set valor_unitario = valor_original where cod_pedido = %1")
+               .arg(pedido));
+    f.exec(
+        QString("update pedidos_produtos set valor_unitario = valor_original + 1 where cod_pedido = %1 and "
+                "sequencia = (select min(sequencia) from pedidos_produtos where cod_pedido = %1)")
+            .arg(pedido));
+    f.exec(
+        QString("update pedidos_produtos set valor_unitario = valor_original - 1 where cod_pedido = %1 and "
+                "sequencia = (select max(sequencia) from pedidos_produtos where cod_pedido = %1)")
+            .arg(pedido));
+    standOn(f, pedido);
+    EditorLauncher launcher(*f.list);
+    EditorInputs in;
+    ASSERT_TRUE(launcher.currentInputs(in));
+    TFormEditarPedido editor(f.form->AIBZav(), f.prompts);
+    editor.setInputs(in);
+    editor.openOrder();
+    auto* view = findControl<QTableView>(editor, "GradePedido");
+    const int rows = view->model()->rowCount();
+    ASSERT_GE(rows, 3);
+    const auto fontOf = [view](int row) {
+        return view->model()->data(view->model()->index(row, 2), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(fontOf(0), QColor(Qt::blue));
+    EXPECT_EQ(fontOf(rows - 1), QColor(Qt::red));
+    EXPECT_NE(fontOf(1), QColor(Qt::blue));
+    EXPECT_NE(fontOf(1), QColor(Qt::red));
+
+    // A title click sorts by that field, ascending.
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+    auto& lines = editor.editing().lines();
+    QStringList names;
+    for (lines.first(); !lines.eof(); lines.next())
+        names << lines.fieldByName("NOME")
+                     ->asString()
+                     .normalized(QString::NormalizationForm_KD)
+                     .remove(QRegularExpression("\\p{Mn}")); // accents aside, as the index sort collates
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(names, sorted);
 }
