@@ -301,6 +301,8 @@ bool OrderEditing::deleteOrder() {
         int quantity;
     };
     QList<Line> lines;
+    // The lines as they stand now: every line the delete below removes gives its stock back.
+    loadLines();
     if (m_lines.active())
         for (m_lines.first(); !m_lines.eof(); m_lines.next())
             lines.append({intOf(m_lines, "CODIGO_REFERENCIA"), intOf(m_lines, "QUANTIDADE")});

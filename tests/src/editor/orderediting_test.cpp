@@ -182,6 +182,28 @@ TEST(OrderEditing, OrderDeletionNeedsTwentyCharacters) {
     EXPECT_TRUE(added.startsWith("Cód: "));
 }
 
+TEST(OrderEditing, OrderDeletionReturnsTheStockOfLinesAddedSinceOpening) {
+    EditorFixture f;
+    const int pedido = EditorFixture::order(6);
+    f.openOrder(pedido);
+    // Another station adds a line after the editor loaded the order.
+    const int product = f.number(
+        "select min(codigo) from produtos where codigo_referencia is null or codigo = codigo_referencia");
+    f.exec(
+        QStringLiteral(
+            "insert into pedidos_produtos(cod_pedido, sequencia, codigo, codigo_referencia, nome, "
+            "tipo_pagamento, "
+            "quantidade, valor_unitario, valor_original, comissao) values(%1, 999, %2, %2, 'ITEM NOVO', 'N', "
+            "7, 10, 10, 0)")
+            .arg(pedido)
+            .arg(product));
+    const int stock = f.stock(product);
+    f.setAnswer(DeletionAnswer::Yes, QStringLiteral("pedido digitado em duplicidade"));
+    EXPECT_TRUE(f.editing.deleteOrder());
+    EXPECT_EQ(f.lineCount(pedido), 0);
+    EXPECT_EQ(f.stock(product), stock + 7);
+}
+
 TEST(OrderEditing, DeletingTheLastLineLeavesNoTotal) {
     EditorFixture f;
     const int pedido = EditorFixture::order(6);
