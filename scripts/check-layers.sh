@@ -14,11 +14,15 @@ seams='
 src/plugin        src/db
 src/inbox         src/db
 src/inbox         src/plugin
+src/editor        src/db
+src/editor        src/plugin
+src/editor        src/inbox
 src/printing      src/db
 src/printing      src/plugin
 src/plugin/entry  src/db
 src/plugin/entry  src/plugin
 src/plugin/entry  src/inbox
+src/plugin/entry  src/editor
 src/plugin/entry  src/integrations
 src/integrations  src/db
 src/integrations  src/plugin

@@ -3,6 +3,7 @@
 #include "platform/core/error.h"
 #include "platform/ui/prompts.h"
 #include "src/db/tinfoibdatabase.h"
+#include "src/editor/editorlauncher.h"
 #include "src/inbox/orderinbox.h"
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
@@ -154,6 +155,8 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
         form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
         // The order pages' behaviour, attached to the window (its children).
         auto* orders = &(new inbox::OrderInbox(*form))->list();
+        // "Editar Pedido" opens the order editor on the list's current order.
+        new editor::EditorLauncher(*orders);
         for (const Step& s : steps(form, orders, args)) {
             ++number;
             if (observer())
