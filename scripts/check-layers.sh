@@ -14,6 +14,7 @@ seams='
 src/plugin        src/db
 src/inbox         src/db
 src/inbox         src/plugin
+src/inbox         src/printing
 src/printing      src/db
 src/printing      src/plugin
 src/plugin/entry  src/db

@@ -2,6 +2,7 @@
 
 #include "src/inbox/ordergridtools.h"
 #include "src/inbox/orderlist.h"
+#include "src/inbox/orderprinting.h"
 #include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/tformprincipal.h"
 
@@ -11,6 +12,7 @@ OrderInbox::OrderInbox(TFormPrincipal& form)
     : QObject(&form), m_list(new OrderList(form)), m_commands(new OrderStatusCommands(*m_list)),
       m_tools(new OrderGridTools(*m_list))
 {
+    new OrderPrinting(*m_list);
 }
 
 } // namespace varnelo::inbox
