@@ -1,10 +1,14 @@
 #include "src/printing/tformimprimir.h"
 
 #include "platform/core/error.h"
+#include "platform/report/export/exporterregistry.h"
+#include "platform/report/preview/reportpreview.h"
+#include "platform/report/preview/reportprintjob.h"
 #include "platform/ui/prompts.h"
 #include "src/db/tinfoibquery.h"
 #include "src/plugin/conversions.h"
 #include "src/printing/documentscope.h"
+#include "src/printing/orderreport.h"
 #include "src/printing/printersettings.h"
 #include "src/printing/tformimprimir_p.h"
 
@@ -91,6 +95,36 @@ TFormImprimir::TFormImprimir(const PrintDialogContext& context, QWidget* parent,
 }
 
 TFormImprimir::~TFormImprimir() = default;
+
+void TFormImprimir::setPageOutput(PageOutput output) {
+    d->output = std::move(output);
+}
+
+void TFormImprimir::showPage(const report::PreparedReport& prepared) {
+    if (d->output.Preview) {
+        d->output.Preview(prepared);
+        return;
+    }
+    static const report::ExporterRegistry exporters = report::ExporterRegistry::standard();
+    report::ReportPreview preview(this);
+    preview.setExporters(&exporters);
+    report::PrintOptions options;
+    options.printerName = QStringLiteral("Padrão");
+    preview.setPrintOptions(options);
+    preview.setReport(prepared);
+    preview.exec();
+}
+
+void TFormImprimir::printPage(const report::PreparedReport& prepared, int copies, bool askPrinter) {
+    if (d->output.Print) {
+        d->output.Print(prepared, copies, askPrinter);
+        return;
+    }
+    report::PrintOptions options;
+    options.printerName = QStringLiteral("Padrão");
+    options.copies = std::max(copies, 1);
+    report::ReportPrintJob::print(prepared, options, askPrinter, this);
+}
 
 TSayPrint& TFormImprimir::SayPrint1() const {
     return d->SayPrint1;
@@ -254,7 +288,6 @@ void TFormImprimir::RTipoRotaClick() {
 // --- printing --------------------------------------------------------------------------------
 
 bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
-    Q_UNUSED(copies);
     Ui::TFormImprimir& u = d->ui;
     db::TInfoIBDatabase& database = *d->context.Database;
     const bool text = d->RTipoImpressora.checkedId() == 0;
@@ -285,7 +318,24 @@ bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
         args.Delivery = u.CEntrega->isChecked();
         PrintOrderText(d->SayPrint1, rows, args);
     } else {
-        throw Error(QStringLiteral("A impressão em impressora laser ainda não está disponível"));
+        OrderReportArgs args;
+        args.ReportType = d->RTipoRelatorio.checkedId();
+        args.WithBarcodes = u.CBarras->isChecked();
+        args.WithObs = u.CObs->isChecked();
+        args.LoadLot = loadLot;
+        args.UserName = d->context.UserName;
+        args.UseCat = u.CUsarCAT->isChecked();
+        args.Delivery = u.CEntrega->isChecked();
+        const report::PreparedReport prepared = PrepareOrderReport(rows, args);
+        const int scope = d->REscopo.checkedId();
+        if (scope == 0) {
+            showPage(prepared);
+        } else if (scope == 1) {
+            // The printer is asked for once per list; the following orders print with its settings.
+            bool& ask = d->askPrinter[std::size_t(args.ReportType)];
+            printPage(prepared, copies, ask);
+            ask = false;
+        }
     }
     CountOrderPrint(database, d->Tr_Geral, orderNumber);
     return true;
@@ -293,7 +343,13 @@ bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
 
 void TFormImprimir::printExchanges(const QString& orderNumber) {
     PrintExchangeSlip(d->SayPrint1, d->REscopo.checkedId(), d->RTipoImpressora.checkedId(), orderNumber,
-                      *d->context.Database);
+                      *d->context.Database, [this](const std::vector<ExchangeRow>& rows, int scope) {
+                          const report::PreparedReport prepared = PrepareExchangeSlip(rows);
+                          if (scope == 0)
+                              showPage(prepared);
+                          else
+                              printPage(prepared, 1, false);
+                      });
 }
 
 void TFormImprimir::BtImprimirPedidoClick() {
@@ -303,6 +359,7 @@ void TFormImprimir::BtImprimirPedidoClick() {
         u.EPedido->setFocus();
         return;
     }
+    d->askPrinter = {true, true, true};
     {
         // One document: a file output keeps the order's copies and its exchange slip.
         DocumentScope document(d->SayPrint1);
@@ -314,6 +371,7 @@ void TFormImprimir::BtImprimirPedidoClick() {
 }
 
 void TFormImprimir::BtImprimirListaClick() {
+    d->askPrinter = {true, true, true};
     const int copies = d->ui.CVias->isChecked() ? 2 : 1;
     db::TInfoIBQuery* list = d->context.OrderList;
     if (list && list->active()) {

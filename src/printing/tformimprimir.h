@@ -12,6 +12,7 @@
 // Errors: a handler that meets a database or printer error shows it as an error box and ends;
 // orders printed before it keep their new status.
 
+#include "platform/report/prepared/preparedreport.h"
 #include "src/printing/printjob.h"
 
 #include <QDate>
@@ -58,6 +59,14 @@ struct PrintDialogContext {
     std::function<void(const std::function<void()>&)> Guard;
 };
 
+// Where the page-printer documents go: Preview for the individual scope, Print (copies, whether
+// the printer dialog comes first) for the list. By default the preview window and the system's
+// print queues, "Padrão" being the default printer.
+struct PageOutput {
+    std::function<void(const report::PreparedReport&)> Preview;
+    std::function<void(const report::PreparedReport&, int copies, bool askPrinter)> Print;
+};
+
 class TFormImprimir : public QDialog {
     Q_OBJECT
 public:
@@ -67,6 +76,8 @@ public:
     ~TFormImprimir() override;
 
     TSayPrint& SayPrint1() const;
+    // Replaces where page documents go (tests keep them as PDF files).
+    void setPageOutput(PageOutput output);
 
     // Closing in any way (Fechar, Escape, the window's close box, the end of a list) saves the
     // printer settings.
@@ -91,6 +102,8 @@ private:
     // Prints one order; false when it was not found (individual scope).
     bool PrintOrder(int orderNumber, int copies);
     void printExchanges(const QString& orderNumber);
+    void showPage(const report::PreparedReport& prepared);
+    void printPage(const report::PreparedReport& prepared, int copies, bool askPrinter);
     void guard(const std::function<void()>& handler);
 
     std::unique_ptr<TFormImprimirPrivate> d;

@@ -8,6 +8,7 @@
 #include "ui_tformimprimir.h"
 
 #include <QButtonGroup>
+#include <array>
 
 namespace varnelo::printing {
 
@@ -22,6 +23,9 @@ public:
     db::TInfoIBTransaction Tr_Geral;
     TSayPrint SayPrint1;
     QButtonGroup RTipoImpressora, REscopo, RTipoRelatorio, RTipoRota;
+    PageOutput output;
+    // Whether frxReport1, frxReport2 and frxReport3 show the printer dialog at their next print.
+    std::array<bool, 3> askPrinter{true, true, true};
 };
 
 } // namespace varnelo::printing
