@@ -4,6 +4,7 @@
 #include "platform/report/engine/reportengine.h"
 #include "platform/report/template/fr3reader.h"
 #include "platform/report/template/listdatasource.h"
+#include "platform/report/template/memoview.h"
 #include "platform/report/template/report.h"
 #include "platform/report/template/reporterror.h"
 
@@ -32,6 +33,13 @@ ReportValue dateOf(const QDate& d) {
 }
 
 const QString kMask = QStringLiteral("#,###,###,##0.00");
+
+// A memo that shows `value` exactly as it is: names, logins and centre names come from outside
+// and a "[" in them must not become an expression.
+void setPlainText(report::Report& tpl, QStringView name, const QString& value) {
+    tpl.requireMemo(name).setFlag(QStringLiteral("AllowExpressions"), false);
+    tpl.setText(name, value);
+}
 
 std::unique_ptr<report::ListDataSource> orderSource(const std::vector<OrderPrintRow>& rows) {
     auto source = std::make_unique<report::ListDataSource>(QStringList{"pedido",
@@ -172,10 +180,10 @@ report::PreparedReport PrepareOrderReport(const std::vector<OrderPrintRow>& rows
     const OrderPrintRow first = rows.empty() ? OrderPrintRow() : rows.front();
 
     if (!loading) {
-        tpl->setText(u"MSubTitulo", QStringLiteral("Data do Pedido: ") +
-                                        first.DATA.toString(QStringLiteral("dd/MM/yyyy")) +
-                                        QStringLiteral(" - Pedido: ") + QString::number(first.PEDIDO) +
-                                        QStringLiteral(" - Carr/Lote: ") + args.LoadLot);
+        setPlainText(*tpl, u"MSubTitulo",
+                     QStringLiteral("Data do Pedido: ") + first.DATA.toString(QStringLiteral("dd/MM/yyyy")) +
+                         QStringLiteral(" - Pedido: ") + QString::number(first.PEDIDO) +
+                         QStringLiteral(" - Carr/Lote: ") + args.LoadLot);
     } else {
         for (const char16_t* name : {u"Memo55", u"BarCode2", u"Line6"})
             tpl->setVisible(name, args.WithBarcodes);
@@ -212,9 +220,10 @@ report::PreparedReport PrepareOrderReport(const std::vector<OrderPrintRow>& rows
         tpl->setText(u"MPeso2", f.Weight.format(kMask));
         tpl->setText(u"MObs", args.WithObs ? QStringLiteral("[<DBCarregamento.\"obs\">]") : QString());
     }
-    tpl->setText(u"MTitulo", QStringLiteral("PEDIDO POR CLIENTE/VENDEDOR - ") + f.Family +
-                                 QStringLiteral(" - ") + first.CD);
-    tpl->setText(u"Musuario", args.UserName);
+    setPlainText(*tpl, u"MTitulo",
+                 QStringLiteral("PEDIDO POR CLIENTE/VENDEDOR - ") + f.Family + QStringLiteral(" - ") +
+                     first.CD);
+    setPlainText(*tpl, u"Musuario", args.UserName);
 
     report::ReportEngine engine(*tpl);
     if (args.Now.isValid())

@@ -123,8 +123,10 @@ TEST(OrderReport, CheckingCopyAndExchangeSlip) {
     OrderReportArgs args;
     args.ReportType = 0;
     args.LoadLot = "7/8";
+    args.UserName = "[Page]"; // taken as written
     const PreparedReport r = printing::PrepareOrderReport(f.rows, args);
     const auto& row = f.rows[0];
+    EXPECT_EQ(firstText(r, "Musuario")->text, "[Page]");
     EXPECT_EQ(firstText(r, "MSubTitulo")->text, "Data do Pedido: " + row.DATA.toString("dd/MM/yyyy") +
                                                     " - Pedido: " + QString::number(row.PEDIDO) +
                                                     " - Carr/Lote: 7/8");
@@ -154,25 +156,49 @@ TEST(OrderReport, CheckingCopyAndExchangeSlip) {
     EXPECT_EQ(firstText(slip, "Memo55")->text, "42,00");
 }
 
-TEST(OrderReport, LoadingCopyPdfPutsWordsWhereTheTemplateSays) {
+TEST(OrderReport, PdfPagesPutTheWordsWhereTheTemplatesSay) {
     OrderDocs f;
     ASSERT_FALSE(f.rows.empty());
-    const PreparedReport r = printing::PrepareOrderReport(f.rows, OrderReportArgs());
+    OrderReportArgs checking;
+    checking.ReportType = 0;
+    printing::ExchangeRow x;
+    x.PEDIDO = 77;
+    x.TOTAL = 21;
+    struct Case {
+        const char* file;
+        PreparedReport report;
+        QString word;
+    };
+    const Case cases[] = {
+        {"carregamento.pdf", printing::PrepareOrderReport(f.rows, OrderReportArgs()), "CARREGAMENTO"},
+        {"conferencia.pdf", printing::PrepareOrderReport(f.rows, checking), "CONFERÊNCIA"},
+        {"troca.pdf", printing::PrepareExchangeSlip({x}), "Cliente:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString pdf = f.env.path(c.file);
+        report::PdfExporter().write(c.report, pdf);
+        auto out = report::test::runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+        ASSERT_EQ(out.exitCode, 0);
+        const QString xml = QString::fromUtf8(out.out);
+        const QRegularExpression re(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+            QRegularExpression::escape(c.word) + "</word>");
+        const auto m = re.match(xml);
+        ASSERT_TRUE(m.hasMatch()) << xml.left(2000).toStdString();
+        constexpr double pt = 72.0 / 96.0;
+        if (c.word == "Cliente:") {
+            // Memo7 of the slip: left-aligned at 3.8, 58.6.
+            EXPECT_NEAR(m.captured(1).toDouble(), (kLeft + 3.8) * pt, 4.0);
+            EXPECT_NEAR(m.captured(2).toDouble(), (kTop + 58.6) * pt, 4.0);
+        } else {
+            // Memo3: right-aligned in its box at 631.1, 120.9 wide, at the top of the page.
+            EXPECT_NEAR(m.captured(3).toDouble(), (kLeft + 631.1 + 120.9) * pt, 4.0);
+            EXPECT_NEAR(m.captured(2).toDouble(), kTop * pt, 4.0);
+        }
+    }
     const QString pdf = f.env.path("carregamento.pdf");
-    report::PdfExporter().write(r, pdf);
     auto out = report::test::runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    ASSERT_EQ(out.exitCode, 0);
-    const QString xml = QString::fromUtf8(out.out);
-    static const QRegularExpression re("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                                       "yMax=\"([\\d.]+)\">CARREGAMENTO</word>");
-    const auto m = re.match(xml);
-    ASSERT_TRUE(m.hasMatch()) << xml.left(2000).toStdString();
-    constexpr double pt = 72.0 / 96.0;
-    // Right-aligned in its box (631.1 + 120.9 from the left margin), on the first line of the page.
-    EXPECT_NEAR(m.captured(3).toDouble(), (kLeft + 631.1 + 120.9) * pt, 4.0);
-    EXPECT_NEAR(m.captured(2).toDouble(), kTop * pt, 4.0);
-    const QRegularExpression code(QString(">%1</word>").arg(f.rows[0].CODIGO_REFERENCIA));
-    EXPECT_TRUE(code.match(xml).hasMatch());
+    EXPECT_TRUE(QString::fromUtf8(out.out).contains(QString(">%1</word>").arg(f.rows[0].CODIGO_REFERENCIA)));
 }
 
 TEST(OrderReport, DialogPreviewsOneOrderAndPrintsTheListAskingForThePrinterOnce) {
