@@ -11,8 +11,11 @@
 #include "src/printing/orderreport.h"
 #include "src/printing/printersettings.h"
 #include "src/printing/tformimprimir_p.h"
+#include "src/printing/tformvisualizarmatricial.h"
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 namespace varnelo::printing {
 
@@ -63,6 +66,7 @@ TFormImprimir::TFormImprimir(const PrintDialogContext& context, QWidget* parent,
     u.ECaminho->setText(settings.Choice.Path);
     u.ECaminho->setEnabled(u.CPorta->isEnabled() && u.CPorta->currentIndex() > 9);
 
+    u.CVisualizar->setEnabled(settings.PrinterType == 0);
     u.EPedido->setText(context.OrderNumber);
     u.CEntrega->setChecked(false);
     u.CUsarCAT->setChecked(true);
@@ -236,6 +240,7 @@ void TFormImprimir::printerTypeRule() {
     const bool route = d->REscopo.checkedId() == 2 && m;
     u.CPorta->setEnabled(m);
     u.ECaminho->setEnabled(m);
+    u.CVisualizar->setEnabled(m);
     u.RTipoRota->setEnabled(route);
     u.GRota->setEnabled(route);
     u.CVias->setEnabled(d->RTipoRelatorio.checkedId() == 1);
@@ -291,8 +296,10 @@ bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
     Ui::TFormImprimir& u = d->ui;
     db::TInfoIBDatabase& database = *d->context.Database;
     const bool text = d->RTipoImpressora.checkedId() == 0;
-    if (text)
-        ConfigurePrinter(d->SayPrint1, u.CPorta->currentIndex(), u.ECaminho->text());
+    if (text) {
+        const PrinterChoice choice = printerChoice();
+        ConfigurePrinter(d->SayPrint1, choice.PortIndex, choice.Path);
+    }
     const bool byAddress = u.CEndereco->isEnabled() && u.CEndereco->isChecked();
     const std::vector<OrderPrintRow> rows = LoadOrderPrintRows(database, d->Tr_Geral, orderNumber, byAddress);
     if (d->REscopo.checkedId() == 0) {
@@ -341,6 +348,39 @@ bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
     return true;
 }
 
+PrinterChoice TFormImprimir::printerChoice() const {
+    if (!d->previewFile.isEmpty())
+        return {10, d->previewFile};
+    return {d->ui.CPorta->currentIndex(), d->ui.ECaminho->text()};
+}
+
+void TFormImprimir::withTextPreview(const std::function<void()>& print) {
+    if (d->RTipoImpressora.checkedId() != 0 || !d->ui.CVisualizar->isChecked()) {
+        print();
+        return;
+    }
+    // The text goes to a file first; the preview shows those bytes and sends them on.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw Error(QStringLiteral("Não foi possível criar a pasta temporária da visualização"));
+    d->previewFile = folder.filePath(QStringLiteral("matricial.prn"));
+    QByteArray bytes;
+    try {
+        print();
+    } catch (...) {
+        d->previewFile.clear();
+        throw;
+    }
+    QFile file(d->previewFile);
+    d->previewFile.clear();
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (bytes.isEmpty())
+        return;
+    TFormVisualizarMatricial preview(bytes, printerChoice(), this, d->prompts);
+    preview.exec();
+}
+
 void TFormImprimir::printExchanges(const QString& orderNumber) {
     PrintExchangeSlip(d->SayPrint1, d->REscopo.checkedId(), d->RTipoImpressora.checkedId(), orderNumber,
                       *d->context.Database, [this](const std::vector<ExchangeRow>& rows, int scope) {
@@ -360,12 +400,12 @@ void TFormImprimir::BtImprimirPedidoClick() {
         return;
     }
     d->askPrinter = {true, true, true};
-    {
+    withTextPreview([&] {
         // One document: a file output keeps the order's copies and its exchange slip.
         DocumentScope document(d->SayPrint1);
         PrintOrder(digits.toInt(), 0);
         printExchanges(u.EPedido->text());
-    }
+    });
     u.EPedido->clear();
     focusSelected(u.EPedido);
 }
@@ -374,7 +414,10 @@ void TFormImprimir::BtImprimirListaClick() {
     d->askPrinter = {true, true, true};
     const int copies = d->ui.CVias->isChecked() ? 2 : 1;
     db::TInfoIBQuery* list = d->context.OrderList;
-    if (list && list->active()) {
+    bool reachedEnd = true;
+    withTextPreview([&] {
+        if (!list || !list->active())
+            return;
         DocumentScope document(d->SayPrint1);
         for (list->first(); !list->eof(); list->next()) {
             const dataset::TField* flag = list->fieldByName(QStringLiteral("FLAG"));
@@ -382,6 +425,7 @@ void TFormImprimir::BtImprimirListaClick() {
                 d->prompts->information(QStringLiteral("Esse cliente: ") +
                                         list->fieldByName(QStringLiteral("NOME_RAZAO"))->asString() +
                                         QStringLiteral(" não foi validado.\nNão é possível imprimir"));
+                reachedEnd = false;
                 return;
             }
             if (!kListStatuses.contains(list->fieldByName(QStringLiteral("STATUS"))->asString().trimmed()))
@@ -390,8 +434,9 @@ void TFormImprimir::BtImprimirListaClick() {
             PrintOrder(order.toInt(), copies);
             printExchanges(order);
         }
-    }
-    accept();
+    });
+    if (reachedEnd)
+        accept();
 }
 
 void TFormImprimir::BtImprimirRotaClick() {
@@ -435,8 +480,9 @@ void TFormImprimir::BtImprimirRotaClick() {
     options.Partials = static_cast<RoutePartials>(u.CParciais->currentIndex());
     options.UserName = d->context.UserName;
     options.CentreName = d->context.CentreName;
-    const RouteOutcome outcome = PrintRouteReports(d->SayPrint1, database, d->Tr_Geral,
-                                                   {u.CPorta->currentIndex(), u.ECaminho->text()}, options);
+    RouteOutcome outcome;
+    withTextPreview(
+        [&] { outcome = PrintRouteReports(d->SayPrint1, database, d->Tr_Geral, printerChoice(), options); });
     if (!outcome.Message.isEmpty()) {
         d->prompts->information(outcome.Message);
         focusSelected(u.EVendLote);

@@ -102,6 +102,10 @@ private:
     // Prints one order; false when it was not found (individual scope).
     bool PrintOrder(int orderNumber, int copies);
     void printExchanges(const QString& orderNumber);
+    // Where the text goes: the dialog's port, or the preview's file while previewing.
+    PrinterChoice printerChoice() const;
+    // Runs a text print; with "Visualizar" checked its bytes are shown before they are sent.
+    void withTextPreview(const std::function<void()>& print);
     void showPage(const report::PreparedReport& prepared);
     void printPage(const report::PreparedReport& prepared, int copies, bool askPrinter);
     void guard(const std::function<void()>& handler);

@@ -24,6 +24,7 @@ public:
     TSayPrint SayPrint1;
     QButtonGroup RTipoImpressora, REscopo, RTipoRelatorio, RTipoRota;
     PageOutput output;
+    QString previewFile; // set while a text print goes to the preview
     // Whether frxReport1, frxReport2 and frxReport3 show the printer dialog at their next print.
     std::array<bool, 3> askPrinter{true, true, true};
 };

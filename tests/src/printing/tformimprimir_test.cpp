@@ -4,6 +4,7 @@
 #include "src/inbox/orderprinting.h"
 #include "src/printing/printersettings.h"
 #include "src/printing/tformimprimir.h"
+#include "src/printing/tformvisualizarmatricial.h"
 #include "tests/src/inbox/orders/inboxfixture.h"
 
 #include <QApplication>
@@ -351,4 +352,42 @@ TEST(PrintDialog, RouteReportsCheckTheRepresentativeAndTheExceptions) {
     ASSERT_EQ(inputs.size(), 1);
     EXPECT_EQ(inputs[0], "Especifique a lista de pedidos para a exceção. Ex: 99999;99999;99999");
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(PrintDialog, DotMatrixPreviewShowsTheBytesAndSendsThemOnlyWhenAsked) {
+    DialogFixture f;
+    const int apto = f.orderIn("APTO");
+    ASSERT_GT(apto, 0);
+    const QString client = f.orders().fieldByName("NOME_RAZAO")->asString();
+    const QString port = f.env.path("porta.prn");
+    const QString saved = f.env.path("salvo.prn");
+    bool sentBeforePrint = true;
+    int pages = 0;
+    bool orderShown = false;
+    ASSERT_TRUE(f.openDialog([&](TFormImprimir& d) {
+        DialogFixture::toFile(d, port);
+        DialogFixture::on<QCheckBox>(d, "CVisualizar")->setChecked(true);
+        DialogFixture::on<QLineEdit>(d, "EPedido")->setText(QString::number(apto));
+        QTimer::singleShot(0, [&] {
+            auto* preview =
+                qobject_cast<varnelo::printing::TFormVisualizarMatricial*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            sentBeforePrint = QFile::exists(port);
+            pages = preview->pageCount();
+            for (int p = 0; p < pages; ++p)
+                orderShown = orderShown || preview->pageLines(p).join('\n').contains(client);
+            preview->setSaveFileChooser([&] { return saved; });
+            findControl<QPushButton>(*preview, "BtSalvar")->click();
+            findControl<QPushButton>(*preview, "BtImprimir")->click();
+        });
+        DialogFixture::on<QPushButton>(d, "BtImprimirPedido")->click();
+    }));
+    EXPECT_FALSE(sentBeforePrint);
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(orderShown);
+    const QByteArray sent = f.fileText(port);
+    EXPECT_FALSE(sent.isEmpty());
+    EXPECT_EQ(f.fileText(saved), sent);
+    EXPECT_EQ(f.statusOf(apto), "IMPRESSO");
 }
