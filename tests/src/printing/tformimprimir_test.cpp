@@ -391,3 +391,42 @@ TEST(PrintDialog, DotMatrixPreviewShowsTheBytesAndSendsThemOnlyWhenAsked) {
     EXPECT_EQ(f.fileText(saved), sent);
     EXPECT_EQ(f.statusOf(apto), "IMPRESSO");
 }
+
+TEST(PrintDialog, ListPrintsOnlyTheSelectedOrdersWhenTheSelectionIsOn) {
+    DialogFixture f;
+    f.sql("update clientes set flag = 0");
+    f.list->LoadOrders();
+    std::vector<int> all, chosen;
+    for (f.orders().first(); !f.orders().eof(); f.orders().next()) {
+        const int order = f.orders().fieldByName("PEDIDO")->asInteger();
+        all.push_back(order);
+        if (chosen.size() < 2 && f.orders().fieldByName("STATUS")->asString() == "APTO") {
+            chosen.push_back(order);
+            f.list->selection().toggle(f.orders().fieldByName("CODDH")->asString(),
+                                       f.orders().fieldByName("CODIGO_CLIENTE")->asInteger(), order,
+                                       f.orders().fieldByName("DATA")->asDateTime().date());
+        }
+    }
+    ASSERT_EQ(chosen.size(), 2u);
+    ASSERT_GT(all.size(), 2u);
+    std::map<int, int> before;
+    for (int order : all)
+        before[order] = f.countOf(order);
+    f.form->setSelectionChecked(true);
+    f.list->LoadOrders();
+    ASSERT_EQ(f.orders().recordCount(), 2);
+
+    const QString path = f.env.path("selecao.txt");
+    ASSERT_TRUE(f.openDialog([&](TFormImprimir& d) {
+        DialogFixture::toFile(d, path);
+        DialogFixture::on<QRadioButton>(d, "REscopo_1")->click();
+        DialogFixture::on<QPushButton>(d, "BtImprimirLista")->click();
+    }));
+    for (int order : all) {
+        const bool selected = std::find(chosen.begin(), chosen.end(), order) != chosen.end();
+        EXPECT_EQ(f.countOf(order), before[order] + (selected ? 1 : 0)) << order;
+        if (selected) {
+            EXPECT_EQ(f.statusOf(order), "IMPRESSO");
+        }
+    }
+}
