@@ -2,6 +2,7 @@
 
 #include "platform/report/engine/bandprintevent.h"
 #include "platform/report/engine/reportengine.h"
+#include "platform/report/preview/reportprintjob.h"
 #include "platform/report/template/fr3reader.h"
 #include "platform/report/template/listdatasource.h"
 #include "platform/report/template/memoview.h"
@@ -236,6 +237,13 @@ report::PreparedReport PrepareOrderReport(const std::vector<OrderPrintRow>& rows
         });
     }
     return engine.prepare();
+}
+
+bool PrintPageDocument(const report::PreparedReport& prepared, int copies, bool askPrinter, QWidget* parent) {
+    report::PrintOptions options;
+    options.printerName = QStringLiteral("Padrão");
+    options.copies = std::max(copies, 1);
+    return report::ReportPrintJob::print(prepared, options, askPrinter, parent);
 }
 
 report::PreparedReport PrepareExchangeSlip(const std::vector<ExchangeRow>& rows, const QDateTime& now) {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QWidget;
+
 namespace varnelo::report {
 class Report;
 }
@@ -55,5 +57,11 @@ report::PreparedReport PrepareOrderReport(const std::vector<OrderPrintRow>& rows
 
 // The exchange slip laid out over the exchange rows.
 report::PreparedReport PrepareExchangeSlip(const std::vector<ExchangeRow>& rows, const QDateTime& now = {});
+
+// Sends a page document to the default printer ("Padrão") with its copies, after the printer
+// dialog when asked; false when the user cancelled the dialog. A queue that does not exist throws
+// the report engine's PrintError.
+bool PrintPageDocument(const report::PreparedReport& prepared, int copies, bool askPrinter,
+                       QWidget* parent = nullptr);
 
 } // namespace varnelo::printing

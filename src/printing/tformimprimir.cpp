@@ -3,7 +3,6 @@
 #include "platform/core/error.h"
 #include "platform/report/export/exporterregistry.h"
 #include "platform/report/preview/reportpreview.h"
-#include "platform/report/preview/reportprintjob.h"
 #include "platform/ui/prompts.h"
 #include "src/db/tinfoibquery.h"
 #include "src/plugin/conversions.h"
@@ -124,10 +123,7 @@ void TFormImprimir::printPage(const report::PreparedReport& prepared, int copies
         d->output.Print(prepared, copies, askPrinter);
         return;
     }
-    report::PrintOptions options;
-    options.printerName = QStringLiteral("Padrão");
-    options.copies = std::max(copies, 1);
-    report::ReportPrintJob::print(prepared, options, askPrinter, this);
+    PrintPageDocument(prepared, copies, askPrinter, this);
 }
 
 TSayPrint& TFormImprimir::SayPrint1() const {
