@@ -14,6 +14,7 @@ seams='
 src/plugin        src/db
 src/inbox         src/db
 src/inbox         src/plugin
+src/inbox         src/printing
 src/editor        src/db
 src/editor        src/plugin
 src/editor        src/inbox

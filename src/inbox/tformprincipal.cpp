@@ -114,6 +114,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
     connect(u.CSupervisor, &QComboBox::activated, this, &TFormPrincipal::sellerChosen);
     connect(u.BtCampos, &QPushButton::clicked, this, &TFormPrincipal::columnsClicked);
     connect(u.BtFiltrar, &QPushButton::clicked, this, &TFormPrincipal::filterClicked);
+    connect(u.BtImprimir, &QPushButton::clicked, this, &TFormPrincipal::printClicked);
 
     if (parent)
         parent->installEventFilter(this);

@@ -184,6 +184,8 @@ signals:
     // BtCampos and BtFiltrar clicked.
     void columnsClicked();
     void filterClicked();
+    // BtImprimir clicked.
+    void printClicked();
     // The legend labels "Individual - F5" and "Todos - F6" clicked.
     void selectOneClicked();
     void selectAllClicked();

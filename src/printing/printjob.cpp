@@ -49,13 +49,18 @@ PrintOutcome PrintOrder(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::T
     PrintOrderText(Printer, rows, args);
 
     // The updates follow the print, so an order whose print failed keeps its status and count.
+    CountOrderPrint(Database, Transaction, Options.OrderNumber);
+    return {true, {}};
+}
+
+void CountOrderPrint(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int OrderNumber)
+{
     runWrite(Database, Transaction,
              QStringLiteral("update pedidos_palm set status = 'IMPRESSO' where pedido = :XPEDIDO and status = 'APTO'"),
-             Options.OrderNumber);
+             OrderNumber);
     runWrite(Database, Transaction,
              QStringLiteral("update pedidos_mestre set impcarreg = coalesce(impcarreg, 0) + 1 where pedido = :XPEDIDO"),
-             Options.OrderNumber);
-    return {true, {}};
+             OrderNumber);
 }
 
 void PrintExchangeSlip(TSayPrint& Printer, int Scope, int PrinterType, const QString& OrderNumber,

@@ -55,6 +55,10 @@ struct PrintOutcome {
 PrintOutcome PrintOrder(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
                         const PrinterChoice& Choice, const OrderPrintOptions& Options);
 
+// What follows every print of an order, in two committed transactions of their own: APTO becomes
+// IMPRESSO (any other status stays) and the order's print count goes up by one.
+void CountOrderPrint(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int OrderNumber);
+
 // The page-printer form of the exchange slip, supplied by the report engine.
 using PageSlipPrinter = std::function<void(const std::vector<ExchangeRow>& rows, int scope)>;
 

@@ -4,6 +4,7 @@
 #include "platform/report/preview/reportprintjob.h"
 #include "platform/report/render/printerror.h"
 #include "platform/report/render/reportprinter.h"
+#include "src/printing/orderreport.h"
 #include "reporttestsupport.h"
 
 #include <QApplication>
@@ -196,4 +197,23 @@ TEST_F(CupsQueue, PrinterDialogPrintsOrCancels) {
     // The dialog starts on the default queue with the copies asked for.
     EXPECT_EQ(intAttribute(spooled(1, "c"), "copies"), 3);
     EXPECT_TRUE(pdfText(spooled(1, "d"), m_dir).contains(QStringLiteral("Segunda página")));
+}
+
+// The print dialog's loading copy of a list, through the default queue, two copies of it.
+TEST_F(CupsQueue, LoadingCopyOfAnOrderReachesTheDefaultQueue) {
+    varnelo::printing::OrderPrintRow row;
+    row.PEDIDO = 4711;
+    row.codbarra = QStringLiteral("0000004711");
+    row.NOME_RAZAO = QStringLiteral("BICICLETARIA MODELO");
+    row.NOME_PRODUTO = QStringLiteral("PNEU 26X1.95");
+    row.CODIGO_REFERENCIA = 1000031;
+    row.QUANTIDADE = 4;
+    row.TIPO_PAGAMENTO = QStringLiteral("1");
+    row.barra_conferencia = QStringLiteral("1000031");
+    const PreparedReport prepared = varnelo::printing::PrepareOrderReport({row}, {});
+    EXPECT_TRUE(varnelo::printing::PrintPageDocument(prepared, 2, false));
+    EXPECT_EQ(intAttribute(spooled(1, "c"), "copies"), 2);
+    const QString text = pdfText(spooled(1, "d"), m_dir);
+    EXPECT_TRUE(text.contains(QStringLiteral("CARREGAMENTO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("BICICLETARIA MODELO"))) << text.toStdString();
 }
