@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace varnelo::printing {
 
@@ -340,7 +341,10 @@ bool TFormImprimir::PrintOrder(int orderNumber, int copies) {
             ask = false;
         }
     }
-    CountOrderPrint(database, d->Tr_Geral, orderNumber);
+    if (!d->previewFile.isEmpty())
+        d->previewedOrders.push_back(orderNumber);
+    else
+        CountOrderPrint(database, d->Tr_Geral, orderNumber);
     return true;
 }
 
@@ -360,11 +364,13 @@ void TFormImprimir::withTextPreview(const std::function<void()>& print) {
     if (!folder.isValid())
         throw Error(QStringLiteral("Não foi possível criar a pasta temporária da visualização"));
     d->previewFile = folder.filePath(QStringLiteral("matricial.prn"));
+    d->previewedOrders.clear();
     QByteArray bytes;
     try {
         print();
     } catch (...) {
         d->previewFile.clear();
+        d->previewedOrders.clear();
         throw;
     }
     QFile file(d->previewFile);
@@ -373,8 +379,14 @@ void TFormImprimir::withTextPreview(const std::function<void()>& print) {
         bytes = file.readAll();
     if (bytes.isEmpty())
         return;
+    const std::vector<int> orders = std::exchange(d->previewedOrders, {});
     TFormVisualizarMatricial preview(bytes, printerChoice(), this, d->prompts);
     preview.exec();
+    // A preview closed without printing leaves the orders as they were: nothing went to paper.
+    if (preview.printed()) {
+        for (int order : orders)
+            CountOrderPrint(*d->context.Database, d->Tr_Geral, order);
+    }
 }
 
 void TFormImprimir::printExchanges(const QString& orderNumber) {

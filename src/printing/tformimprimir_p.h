@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <array>
+#include <vector>
 
 namespace varnelo::printing {
 
@@ -25,6 +26,8 @@ public:
     QButtonGroup RTipoImpressora, REscopo, RTipoRelatorio, RTipoRota;
     PageOutput output;
     QString previewFile; // set while a text print goes to the preview
+    // Orders printed into the preview: counted only once the preview sends them to the printer.
+    std::vector<int> previewedOrders;
     // Whether frxReport1, frxReport2 and frxReport3 show the printer dialog at their next print.
     std::array<bool, 3> askPrinter{true, true, true};
 };

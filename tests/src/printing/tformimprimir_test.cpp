@@ -392,6 +392,35 @@ TEST(PrintDialog, DotMatrixPreviewShowsTheBytesAndSendsThemOnlyWhenAsked) {
     EXPECT_EQ(f.statusOf(apto), "IMPRESSO");
 }
 
+// A dot-matrix preview closed without printing sends nothing and leaves the order as it was: the
+// check before printing must not spend the order's print.
+TEST(PrintDialog, DotMatrixPreviewClosedWithoutPrintingCountsNothing) {
+    DialogFixture f;
+    const int apto = f.orderIn("APTO");
+    ASSERT_GT(apto, 0);
+    const int countBefore = f.countOf(apto);
+    const QString port = f.env.path("porta.prn");
+    bool shown = false;
+    ASSERT_TRUE(f.openDialog([&](TFormImprimir& d) {
+        DialogFixture::toFile(d, port);
+        DialogFixture::on<QCheckBox>(d, "CVisualizar")->setChecked(true);
+        DialogFixture::on<QLineEdit>(d, "EPedido")->setText(QString::number(apto));
+        QTimer::singleShot(0, [&] {
+            auto* preview =
+                qobject_cast<varnelo::printing::TFormVisualizarMatricial*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            shown = true;
+            findControl<QPushButton>(*preview, "BtFechar")->click();
+        });
+        DialogFixture::on<QPushButton>(d, "BtImprimirPedido")->click();
+    }));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(QFile::exists(port));
+    EXPECT_EQ(f.statusOf(apto), "APTO");
+    EXPECT_EQ(f.countOf(apto), countBefore);
+}
+
 TEST(PrintDialog, ListPrintsOnlyTheSelectedOrdersWhenTheSelectionIsOn) {
     DialogFixture f;
     f.sql("update clientes set flag = 0");
