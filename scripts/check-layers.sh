@@ -19,6 +19,10 @@ src/printing      src/plugin
 src/plugin/entry  src/db
 src/plugin/entry  src/plugin
 src/plugin/entry  src/inbox
+src/loads         src/db
+src/loads         src/plugin
+src/loads         src/inbox
+src/plugin/entry  src/loads
 '
 set -euo pipefail
 cd "$(dirname "$0")/.."
