@@ -6,6 +6,7 @@
 #include "src/inbox/orderinbox.h"
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
+#include "src/loads/loadcommands.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
@@ -152,7 +153,9 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
             observer()(number, QStringLiteral("CreateMainWindow"));
         form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
         // The order pages' behaviour, attached to the window (its children).
-        auto* orders = &(new inbox::OrderInbox(*form))->list();
+        auto* pages = new inbox::OrderInbox(*form);
+        auto* orders = &pages->list();
+        new loads::LoadCommands(*pages);
         for (const Step& s : steps(form, orders, args)) {
             ++number;
             if (observer())
