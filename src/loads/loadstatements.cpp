@@ -125,6 +125,31 @@ QString LoadStatements::voucherPostings(int load) {
            QString::number(load) + QLatin1Char(')');
 }
 
+QString LoadStatements::openLoads() {
+    return QStringLiteral(
+        "select distinct (carregamento  ||' | '||  data_abertura ||' | '||  veiculo       ||' | '||  "
+        "motorista) as carregamento from lotes_mestre where (status <> 'BAIXADO') and "
+        "(fechado = 'NÃO') and (carregamento > 0) order by data_abertura");
+}
+
+QString LoadStatements::routeRows() {
+    return QStringLiteral(
+        "select ordem, uf, cidade from lotes_roteamento where num_carregamento =:xcarregamento "
+        "order by ordem");
+}
+
+QString LoadStatements::sellerLots() {
+    return QStringLiteral(
+        "select vendedores.codigo, vendedores.nome, count(distinct lotes_pedidos.pedido) as qtd_pedidos, "
+        "sum(pedidos_produtos.quantidade * pedidos_produtos.valor_unitario) as total_pedidos "
+        "from vendedores, lotes_mestre, lotes_pedidos, pedidos_produtos "
+        "where lotes_mestre.numero = lotes_pedidos.num_lote and lotes_mestre.cod_vendedor = "
+        "vendedores.codigo "
+        "and lotes_pedidos.pedido = pedidos_produtos.cod_pedido and lotes_mestre.carregamento "
+        "=:xcarregamento "
+        "group by 1, 2");
+}
+
 QString LoadStatements::drivers() {
     return QStringLiteral("select nome from motorista where ativo = 'SIM' order by nome");
 }

@@ -46,6 +46,11 @@ public:
     static QString loadRoute();
     static QString loadVoucher(int load);
     static QString voucherPostings(int load);
+    // The open loads as "carregamento | data_abertura | veiculo | motorista", oldest first.
+    static QString openLoads();
+    // The route of a load and the lots of its sellers (:XCARREGAMENTO).
+    static QString routeRows();
+    static QString sellerLots();
     static QString drivers();
     static QString vehicles();
 };
