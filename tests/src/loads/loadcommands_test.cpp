@@ -1,12 +1,14 @@
 #include "platform/dataset/tclientdataset.h"
 #include "src/inbox/orderinbox.h"
 #include "src/inbox/orderlist.h"
+#include "src/inbox/orderstatuscommands.h"
 #include "src/loads/loadcommands.h"
 #include "src/loads/tformcarregamento.h"
 #include "src/plugin/cachedtables.h"
 #include "tests/src/loads/loadfixture.h"
 #include "tests/support/findcontrol.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -164,6 +166,25 @@ TEST_F(CommandsTest, EditRefusals) {
     prompts.clear();
     prompts.answerInput("12a");
     EXPECT_THROW(commands->EditarCarregamento1Click(), std::exception);
+}
+
+TEST_F(CommandsTest, MenuItemsRunTheCommandsAndCancelStillClearsTheSelection) {
+    prompts.answerInput("x");
+    pages->commands().item("EditarCarregamento1")->trigger();
+    EXPECT_EQ(prompts.informations(), QStringList{"Carregamento inválido"});
+
+    select(form->Qry_Pedidos().fieldByName("PEDIDO")->asLargeInt());
+    ASSERT_FALSE(list().selection().isEmpty());
+    prompts.clear();
+    bool shown = false;
+    onDialog([&](TFormCarregamento& d) {
+        shown = true;
+        findControl<QPushButton>(d, "BtCancelar")->click();
+    });
+    pages->commands().item("Carregamentos1")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.informations().isEmpty());
+    EXPECT_TRUE(list().selection().isEmpty());
 }
 
 } // namespace
