@@ -27,6 +27,10 @@ src/plugin/entry  src/editor
 src/plugin/entry  src/integrations
 src/integrations  src/db
 src/integrations  src/plugin
+src/loads         src/db
+src/loads         src/plugin
+src/loads         src/inbox
+src/plugin/entry  src/loads
 '
 set -euo pipefail
 cd "$(dirname "$0")/.."

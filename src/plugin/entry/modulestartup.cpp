@@ -8,6 +8,8 @@
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/integrations/scheduledreports.h"
+#include "src/loads/loadcommands.h"
+#include "src/loads/routingpage.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
@@ -64,7 +66,8 @@ void connectSupport(inbox::TFormPrincipal& form)
 }
 
 // The steps after the window exists; `form` is the new main window, `orders` its order list.
-std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, const StartupArgs& args) {
+std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, loads::RoutingPage* routing,
+                        const StartupArgs& args) {
     ModuleState& state = ModuleState::instance();
     return {
         {"StoreWindowHandle", [form, &state] { state.MainWindowHandle = form; }},
@@ -94,8 +97,12 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, c
         {"CheckStatuses", [form] { form->checkAllStatuses(); }},
         {"SearchKinds", [form] { form->resetSearchKinds(); }},
         {"PedidosSemItens", [form] { form->runPedidosSemItens(); }},
-        // Seller and supervisor filters; the list of open loads joins with the loads page.
-        {"SellerFilters", [orders] { orders->FillSellerFilters(); }},
+        // Seller and supervisor filters, and the open loads of the routing page.
+        {"SellerFilters",
+         [orders, routing] {
+             orders->FillSellerFilters();
+             routing->fillOpenLoads();
+         }},
         {"SelectionList", [orders] { orders->loadSelection(); }},
         {"LoadOrders",
          [form, orders] {
@@ -132,7 +139,7 @@ void ModuleStartup::setStepObserver(StepObserver o) {
 QStringList ModuleStartup::stepNames() {
     QStringList names{QStringLiteral("CreateMainWindow")};
     StartupArgs none;
-    for (const Step& s : steps(nullptr, nullptr, none))
+    for (const Step& s : steps(nullptr, nullptr, nullptr, none))
         names << QString::fromLatin1(s.name);
     return names;
 }
@@ -154,10 +161,13 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
             observer()(number, QStringLiteral("CreateMainWindow"));
         form = new inbox::TFormPrincipal(hostWidget(args.parentWindow), &out);
         // The order pages' behaviour, attached to the window (its children).
-        auto* orders = &(new inbox::OrderInbox(*form))->list();
+        auto* pages = new inbox::OrderInbox(*form);
+        auto* orders = &pages->list();
         // "Editar Pedido" opens the order editor on the list's current order.
         new editor::EditorLauncher(*orders);
-        for (const Step& s : steps(form, orders, args)) {
+        new loads::LoadCommands(*pages);
+        auto* routing = new loads::RoutingPage(*pages);
+        for (const Step& s : steps(form, orders, routing, args)) {
             ++number;
             if (observer())
                 observer()(number, QString::fromLatin1(s.name));
