@@ -1,19 +1,18 @@
 #include "platform/report/engine/textmeasurer.h"
 
+#include "platform/report/fonts/fontmapper.h"
 #include "platform/report/template/reporterror.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 #include <cmath>
 
 namespace varnelo::report {
 
 namespace {
 
-// Fonts are measured this many times larger than a report unit, so that whole-pixel rounding in
-// the font engine does not shrink the widths (the renderer paints the same way).
-constexpr double kMagnification = 48;
+// Measured at the magnification the renderer paints with, on the very same font.
+constexpr double kMagnification = FontMapper::Magnification;
 
 QString cacheKey(const ReportFont& f) {
     return f.family + u'|' + QString::number(f.pointSize) + (f.bold ? u'b' : u'-') + (f.italic ? u'i' : u'-');
@@ -23,36 +22,6 @@ QString cacheKey(const ReportFont& f) {
 
 TextMeasurer::TextMeasurer() = default;
 TextMeasurer::~TextMeasurer() = default;
-
-QString TextMeasurer::mappedFamily(const QString& family) {
-    // The same faces the renderer paints with (FontMapper), so measured and painted widths agree.
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("arial mt"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("helvetica"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("microsoft sans serif"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("arial narrow"), QStringLiteral("Liberation Sans Narrow")},
-        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("times"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("times new roman ps mt"), QStringLiteral("Liberation Serif")},
-        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
-        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
-    };
-    const QString key = family.trimmed().toLower();
-    if (auto it = map.constFind(key); it != map.constEnd()) {
-        return *it;
-    }
-    for (const QString& suffix : {QStringLiteral(" bold"), QStringLiteral(" italic"), QStringLiteral(" cyr"),
-                                  QStringLiteral(" baltic"), QStringLiteral(" ce")}) {
-        if (key.endsWith(suffix)) {
-            if (auto base = map.constFind(key.left(key.size() - suffix.size())); base != map.constEnd()) {
-                return *base;
-            }
-        }
-    }
-    return family.trimmed().isEmpty() ? QStringLiteral("Liberation Sans") : family.trimmed();
-}
 
 QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -64,15 +33,8 @@ QFontMetricsF& TextMeasurer::metrics(const ReportFont& f) {
     if (it != m_cache.end()) {
         return *it->second;
     }
-    QFont font(mappedFamily(f.family));
-    // Points to units: 96 / 72.
-    font.setPixelSize(std::max(1, int(std::lround(f.pointSize * 96.0 / 72.0 * kMagnification))));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferOutline);
-    font.setKerning(false);
-    auto m = std::make_unique<QFontMetricsF>(font);
+    auto m = std::make_unique<QFontMetricsF>(
+        FontMapper::font(PreparedFont{f.family, f.pointSize, f.bold, f.italic, f.underline, f.strikeOut}));
     QFontMetricsF& ref = *m;
     m_cache.emplace(key, std::move(m));
     return ref;

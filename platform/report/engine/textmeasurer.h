@@ -1,8 +1,7 @@
 #pragma once
 // TextMeasurer: the size a memo's text takes in report units (1/96 inch) — its wrapped lines and
-// their height, or its widest line — measured on the installed faces that stand in for the
-// Windows families templates name (Arial, Times New Roman, Courier New: the metric-compatible
-// Liberation faces). Needs a QGuiApplication (without one, measuring throws ReportError).
+// their height, or its widest line — measured on the font the renderer paints with (FontMapper).
+// Needs a QGuiApplication (without one, measuring throws ReportError).
 // Caches font metrics; one thread at a time.
 
 #include "platform/report/template/reportfont.h"
@@ -20,9 +19,6 @@ class TextMeasurer {
 public:
     TextMeasurer();
     ~TextMeasurer();
-
-    // The family asked for when painting and measuring.
-    static QString mappedFamily(const QString& family);
 
     // Lines the text breaks into inside `width` (word wrap at blanks; words longer than the width
     // are broken between characters). Without word wrap, one line per paragraph.

@@ -48,7 +48,7 @@ const ReportExporter* ExporterRegistry::find(const QString& name) const {
 const ReportExporter& ExporterRegistry::get(const QString& name) const {
     if (const ReportExporter* exporter = find(name))
         return *exporter;
-    throw ExportError(QStringLiteral("unknown export format \"%1\" (known: %2)")
+    throw ExportError(QStringLiteral("Formato de exportação desconhecido \"%1\" (conhecidos: %2)")
                           .arg(name, names().join(QStringLiteral(", "))),
                       QStringLiteral("export"));
 }

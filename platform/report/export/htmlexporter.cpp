@@ -1,8 +1,8 @@
 #include "platform/report/export/htmlexporter.h"
 
 #include "platform/report/export/exporterror.h"
+#include "platform/report/fonts/fontmapper.h"
 #include "platform/report/render/barcodepainter.h"
-#include "platform/report/render/fontmapper.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -253,7 +253,7 @@ QStringList HtmlExporter::write(const PreparedReport& report, const QString& pat
     const auto [first, last] = pageRange(report, options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("HTML %1: cannot create: %2").arg(path, file.errorString()),
+        throw ExportError(QStringLiteral("HTML %1: não foi possível criar: %2").arg(path, file.errorString()),
                           QStringLiteral("export"));
     QXmlStreamWriter xml(&file);
     xml.writeDTD(QStringLiteral("<!DOCTYPE html>"));
@@ -298,8 +298,9 @@ QStringList HtmlExporter::write(const PreparedReport& report, const QString& pat
     xml.writeEndElement();
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit())
-        throw ExportError(QStringLiteral("HTML %1: cannot save: %2").arg(path, file.errorString()),
-                          QStringLiteral("export"));
+        throw ExportError(
+            QStringLiteral("HTML %1: não foi possível gravar: %2").arg(path, file.errorString()),
+            QStringLiteral("export"));
     return {path};
 }
 

@@ -25,7 +25,7 @@ QStringList ImageExporter::write(const PreparedReport& report, const QString& pa
                                  const ExportOptions& options) const {
     const auto [first, last] = pageRange(report, options);
     if (options.dpi < 10 || options.dpi > 1200)
-        throw ExportError(QStringLiteral("%1: resolution %2 dpi is out of range (10 to 1200)")
+        throw ExportError(QStringLiteral("%1: resolução de %2 dpi fora do intervalo (10 a 1200)")
                               .arg(path, QString::number(options.dpi)),
                           QStringLiteral("export"));
     QStringList written;

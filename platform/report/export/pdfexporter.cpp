@@ -15,8 +15,9 @@ QStringList PdfExporter::write(const PreparedReport& report, const QString& path
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw ExportError(QStringLiteral("PDF %1: cannot create: %2").arg(path, probe.errorString()),
-                              QStringLiteral("export"));
+            throw ExportError(
+                QStringLiteral("PDF %1: não foi possível criar: %2").arg(path, probe.errorString()),
+                QStringLiteral("export"));
     }
     QPdfWriter writer(path);
     writer.setResolution(1200);

@@ -8,7 +8,7 @@ std::pair<int, int> ReportExporter::pageRange(const PreparedReport& report, cons
     const int first = qMax(1, options.fromPage);
     const int last = options.toPage <= 0 ? report.pageCount() : qMin(options.toPage, report.pageCount());
     if (first > last)
-        throw ExportError(QStringLiteral("no pages to export (pages %1 to %2 of %3)")
+        throw ExportError(QStringLiteral("Nenhuma página a exportar (páginas %1 a %2 de %3)")
                               .arg(first)
                               .arg(last)
                               .arg(report.pageCount()),

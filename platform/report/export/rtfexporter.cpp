@@ -180,11 +180,11 @@ QStringList RtfExporter::write(const PreparedReport& report, const QString& path
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("RTF %1: cannot create: %2").arg(path, file.errorString()),
+        throw ExportError(QStringLiteral("RTF %1: não foi possível criar: %2").arg(path, file.errorString()),
                           QStringLiteral("export"));
     file.write(out);
     if (!file.commit())
-        throw ExportError(QStringLiteral("RTF %1: cannot save: %2").arg(path, file.errorString()),
+        throw ExportError(QStringLiteral("RTF %1: não foi possível gravar: %2").arg(path, file.errorString()),
                           QStringLiteral("export"));
     return {path};
 }

@@ -52,7 +52,7 @@ QStringList SpreadsheetXmlExporter::write(const PreparedReport& report, const QS
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("XML %1: cannot create: %2").arg(path, file.errorString()),
+        throw ExportError(QStringLiteral("XML %1: não foi possível criar: %2").arg(path, file.errorString()),
                           QStringLiteral("export"));
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);
@@ -149,7 +149,7 @@ QStringList SpreadsheetXmlExporter::write(const PreparedReport& report, const QS
     xml.writeEndElement(); // Workbook
     xml.writeEndDocument();
     if (xml.hasError() || !file.commit())
-        throw ExportError(QStringLiteral("XML %1: cannot save: %2").arg(path, file.errorString()),
+        throw ExportError(QStringLiteral("XML %1: não foi possível gravar: %2").arg(path, file.errorString()),
                           QStringLiteral("export"));
     return {path};
 }

@@ -79,8 +79,9 @@ QStringList TextExporter::write(const PreparedReport& report, const QString& pat
     const auto [first, last] = pageRange(report, options);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("text %1: cannot create: %2").arg(path, file.errorString()),
-                          QStringLiteral("export"));
+        throw ExportError(
+            QStringLiteral("Texto %1: não foi possível criar: %2").arg(path, file.errorString()),
+            QStringLiteral("export"));
     QByteArray out;
     for (int i = first; i <= last; ++i) {
         if (i > first)
@@ -90,8 +91,9 @@ QStringList TextExporter::write(const PreparedReport& report, const QString& pat
     }
     file.write(out);
     if (!file.commit())
-        throw ExportError(QStringLiteral("text %1: cannot save: %2").arg(path, file.errorString()),
-                          QStringLiteral("export"));
+        throw ExportError(
+            QStringLiteral("Texto %1: não foi possível gravar: %2").arg(path, file.errorString()),
+            QStringLiteral("export"));
     return {path};
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/report/export/cellgrid.h"
 #include "platform/report/export/exporterror.h"
-#include "platform/report/render/fontmapper.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,7 +15,7 @@ namespace {
 constexpr double PixelsPerCharacter = 7.0;
 
 [[noreturn]] void fail(const QString& path, const QString& what) {
-    throw ExportError(QStringLiteral("spreadsheet %1: %2").arg(path, what), QStringLiteral("export"));
+    throw ExportError(QStringLiteral("Planilha %1: %2").arg(path, what), QStringLiteral("export"));
 }
 
 lxw_format* formatFor(lxw_workbook* book, QHash<QString, lxw_format*>& cache, const PreparedText& text,
@@ -77,16 +76,16 @@ QStringList XlsxExporter::write(const PreparedReport& report, const QString& pat
     const auto [first, last] = pageRange(report, options);
     const CellGrid grid(report, first, last);
     if (grid.rowHeights().size() > 1048576 || grid.columnWidths().size() > 16384)
-        fail(path, QStringLiteral("the report needs more rows or columns than a sheet has"));
+        fail(path, QStringLiteral("o relatório precisa de mais linhas ou colunas do que uma planilha tem"));
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            fail(path, QStringLiteral("cannot create: %1").arg(probe.errorString()));
+            fail(path, QStringLiteral("não foi possível criar: %1").arg(probe.errorString()));
     }
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(file.constData());
     if (!book)
-        fail(path, QStringLiteral("cannot create the workbook"));
+        fail(path, QStringLiteral("não foi possível criar a pasta de trabalho"));
     QByteArray title = report.info.title.toUtf8(), author = report.info.author.toUtf8();
     lxw_doc_properties properties = {};
     properties.title = title.data();

@@ -155,18 +155,18 @@ public:
 
     [[noreturn]] void fail(const QString& what) const {
         throw PreparedReportError(
-            QStringLiteral("%1: %2 (at byte %3)").arg(label(), what, QString::number(m_pos)),
+            QStringLiteral("%1: %2 (no byte %3)").arg(label(), what, QString::number(m_pos)),
             QStringLiteral("load prepared report"));
     }
     QString label() const {
-        return m_name.isEmpty() ? QStringLiteral("prepared report")
-                                : QStringLiteral("prepared report %1").arg(m_name);
+        return m_name.isEmpty() ? QStringLiteral("Relatório preparado")
+                                : QStringLiteral("Relatório preparado %1").arg(m_name);
     }
 
     qsizetype remaining() const { return m_data.size() - m_pos; }
     const char* take(qsizetype n) {
         if (n < 0 || n > remaining())
-            fail(QStringLiteral("the file is truncated"));
+            fail(QStringLiteral("o arquivo está truncado"));
         const char* p = m_data.constData() + m_pos;
         m_pos += n;
         return p;
@@ -179,44 +179,46 @@ public:
         double v;
         std::memcpy(&v, &bits, 8);
         if (!std::isfinite(v))
-            fail(QStringLiteral("a number is not finite"));
+            fail(QStringLiteral("um número não é finito"));
         return v;
     }
     double coordinate() {
         const double v = f64();
         if (std::abs(v) > MaxCoordinate)
-            fail(QStringLiteral("a position or size is out of range"));
+            fail(QStringLiteral("uma posição ou tamanho está fora do intervalo"));
         return v;
     }
     double positive(const char* what, double max) {
         const double v = f64();
         if (v < 0 || v > max)
-            fail(QStringLiteral("%1 %2 is out of range").arg(QLatin1String(what)).arg(v));
+            fail(QStringLiteral("%1 fora do intervalo: %2").arg(QString::fromUtf8(what)).arg(v));
         return v;
     }
     bool boolean() {
         const quint8 v = u8();
         if (v > 1)
-            fail(QStringLiteral("a flag is neither 0 nor 1"));
+            fail(QStringLiteral("um indicador não é 0 nem 1"));
         return v == 1;
     }
     template <typename E> E enumeration(E last, const char* what) {
         const quint8 v = u8();
         if (v > quint8(last))
-            fail(QStringLiteral("unknown %1 %2").arg(QLatin1String(what)).arg(v));
+            fail(QStringLiteral("%1 desconhecido: %2").arg(QString::fromUtf8(what)).arg(v));
         return E(v);
     }
     // Checks a count against the bytes left, given the smallest encoding of one element.
     quint32 count(qsizetype minBytesEach, const char* what) {
         const quint32 n = u32();
         if (qint64(n) * minBytesEach > remaining())
-            fail(QStringLiteral("%1 count %2 exceeds the file size").arg(QLatin1String(what)).arg(n));
+            fail(QStringLiteral("a contagem de %1 (%2) excede o tamanho do arquivo")
+                     .arg(QString::fromUtf8(what))
+                     .arg(n));
         return n;
     }
     QByteArray bytes(quint32 max) {
         const quint32 n = u32();
         if (n > max)
-            fail(QStringLiteral("a block of %1 bytes exceeds the limit").arg(n));
+            fail(QStringLiteral("um bloco de %1 bytes excede o limite").arg(n));
         const char* p = take(n);
         return QByteArray(p, n);
     }
@@ -237,9 +239,9 @@ public:
 
     PreparedPen pen() {
         PreparedPen p;
-        p.width = positive("pen width", 1000);
+        p.width = positive("largura do traço", 1000);
         p.color = color();
-        p.style = enumeration(PreparedPen::Style::Double, "pen style");
+        p.style = enumeration(PreparedPen::Style::Double, "estilo de traço");
         return p;
     }
     PreparedFrame frame() {
@@ -253,10 +255,10 @@ public:
     PreparedFont font() {
         PreparedFont f;
         f.family = string();
-        f.pointSize = positive("font size", 2000);
+        f.pointSize = positive("tamanho da fonte", 2000);
         const quint8 style = u8();
         if (style > 15)
-            fail(QStringLiteral("unknown font style %1").arg(style));
+            fail(QStringLiteral("estilo de fonte desconhecido: %1").arg(style));
         f.bold = style & 1;
         f.italic = style & 2;
         f.underline = style & 4;
@@ -270,8 +272,8 @@ public:
         t.text = string();
         t.font = font();
         t.color = color();
-        t.hAlign = enumeration(PreparedText::HAlign::Justify, "horizontal alignment");
-        t.vAlign = enumeration(PreparedText::VAlign::Bottom, "vertical alignment");
+        t.hAlign = enumeration(PreparedText::HAlign::Justify, "alinhamento horizontal");
+        t.vAlign = enumeration(PreparedText::VAlign::Bottom, "alinhamento vertical");
         t.wordWrap = boolean();
         t.clipped = boolean();
         t.rotation = coordinate();
@@ -292,11 +294,11 @@ public:
     }
     PreparedShape shape() {
         PreparedShape s;
-        s.kind = enumeration(PreparedShape::Kind::Diagonal2, "shape");
+        s.kind = enumeration(PreparedShape::Kind::Diagonal2, "tipo de forma");
         s.rect = rect();
         s.pen = pen();
         s.brush = color();
-        s.curve = positive("corner radius", MaxCoordinate);
+        s.curve = positive("raio do canto", MaxCoordinate);
         return s;
     }
     PreparedPicture picture() {
@@ -310,9 +312,9 @@ public:
             QImageReader reader(&buffer, "PNG");
             const QSize size = reader.size();
             if (!size.isValid() || size.width() > MaxImageSide || size.height() > MaxImageSide)
-                fail(QStringLiteral("a picture has an unreadable or oversized image"));
+                fail(QStringLiteral("uma figura tem imagem ilegível ou grande demais"));
             if (!reader.read(&p.image))
-                fail(QStringLiteral("a picture cannot be decoded: %1").arg(reader.errorString()));
+                fail(QStringLiteral("não foi possível decodificar uma figura: %1").arg(reader.errorString()));
         }
         p.stretched = boolean();
         p.keepAspectRatio = boolean();
@@ -323,7 +325,7 @@ public:
     }
     PreparedBarcode barcode() {
         PreparedBarcode b;
-        b.kind = enumeration(PreparedBarcode::Kind::Code39, "bar code kind");
+        b.kind = enumeration(PreparedBarcode::Kind::Code39, "tipo de código de barras");
         b.rect = rect();
         b.data = string();
         b.showText = boolean();
@@ -334,7 +336,7 @@ public:
         return b;
     }
     PreparedItem item() {
-        switch (enumeration(Tag::Barcode, "primitive")) {
+        switch (enumeration(Tag::Barcode, "tipo de primitiva")) {
         case Tag::Text:
             return text();
         case Tag::Line:
@@ -346,7 +348,7 @@ public:
         case Tag::Barcode:
             return barcode();
         }
-        fail(QStringLiteral("unknown primitive"));
+        fail(QStringLiteral("primitiva desconhecida"));
     }
 
 private:
@@ -384,7 +386,8 @@ QByteArray encode(const PreparedReport& report) {
         if (entry.page < 0 || entry.page >= report.pageCount() || entry.level < 0 ||
             entry.level > MaxOutlineLevel)
             throw PreparedReportError(
-                QStringLiteral("outline entry \"%1\" points outside the report (page %2 of %3, level %4)")
+                QStringLiteral(
+                    "A entrada do índice \"%1\" aponta para fora do relatório (página %2 de %3, nível %4)")
                     .arg(entry.title, QString::number(entry.page + 1), QString::number(report.pageCount()),
                          QString::number(entry.level)),
                 QStringLiteral("save prepared report"));
@@ -400,12 +403,13 @@ QByteArray encode(const PreparedReport& report) {
 PreparedReport decode(const QByteArray& data, const QString& name) {
     Reader r(data, name);
     if (data.size() < qsizetype(sizeof Magic) || std::memcmp(data.constData(), Magic, sizeof Magic) != 0)
-        throw PreparedReportError(QStringLiteral("%1: not a prepared report file").arg(r.label()),
-                                  QStringLiteral("load prepared report"));
+        throw PreparedReportError(
+            QStringLiteral("%1: não é um arquivo de relatório preparado").arg(r.label()),
+            QStringLiteral("load prepared report"));
     r.take(sizeof Magic);
     const quint32 version = r.u32();
     if (version == 0 || version > PreparedReportFile::Version)
-        r.fail(QStringLiteral("format version %1 is not supported (this program reads up to %2)")
+        r.fail(QStringLiteral("a versão de formato %1 não é suportada (este programa lê até a %2)")
                    .arg(version)
                    .arg(PreparedReportFile::Version));
 
@@ -418,25 +422,25 @@ PreparedReport decode(const QByteArray& data, const QString& name) {
     if (hasCreated)
         info.created = QDateTime::fromMSecsSinceEpoch(created, Qt::UTC);
 
-    const quint32 pages = r.count(53, "page");
+    const quint32 pages = r.count(53, "páginas");
     report.pages.reserve(pages);
     for (quint32 i = 0; i < pages; ++i) {
         PreparedPage page;
-        page.widthMm = r.positive("paper width", 10000);
-        page.heightMm = r.positive("paper height", 10000);
+        page.widthMm = r.positive("largura do papel", 10000);
+        page.heightMm = r.positive("altura do papel", 10000);
         if (page.widthMm <= 0 || page.heightMm <= 0)
-            r.fail(QStringLiteral("page %1 has no area").arg(i + 1));
-        page.orientation = r.enumeration(PreparedPage::Orientation::Landscape, "orientation");
-        const double l = r.positive("margin", 10000), t = r.positive("margin", 10000),
-                     rt = r.positive("margin", 10000), b = r.positive("margin", 10000);
+            r.fail(QStringLiteral("a página %1 não tem área").arg(i + 1));
+        page.orientation = r.enumeration(PreparedPage::Orientation::Landscape, "sentido da página");
+        const double l = r.positive("margem", 10000), t = r.positive("margem", 10000),
+                     rt = r.positive("margem", 10000), b = r.positive("margem", 10000);
         page.marginsMm = QMarginsF(l, t, rt, b);
-        const quint32 items = r.count(34, "primitive");
+        const quint32 items = r.count(34, "primitivas");
         page.items.reserve(items);
         for (quint32 k = 0; k < items; ++k)
             page.items.push_back(r.item());
         report.pages.push_back(std::move(page));
     }
-    const quint32 entries = r.count(20, "outline entry");
+    const quint32 entries = r.count(20, "entradas do índice");
     report.outline.reserve(entries);
     for (quint32 i = 0; i < entries; ++i) {
         PreparedOutlineEntry entry;
@@ -445,11 +449,12 @@ PreparedReport decode(const QByteArray& data, const QString& name) {
         entry.page = int(r.u32());
         entry.y = r.coordinate();
         if (entry.level > MaxOutlineLevel || entry.page < 0 || entry.page >= int(pages))
-            r.fail(QStringLiteral("outline entry \"%1\" points outside the report").arg(entry.title));
+            r.fail(
+                QStringLiteral("a entrada do índice \"%1\" aponta para fora do relatório").arg(entry.title));
         report.outline.push_back(std::move(entry));
     }
     if (std::memcmp(r.take(sizeof EndMark), EndMark, sizeof EndMark) != 0 || r.remaining() != 0)
-        r.fail(QStringLiteral("unexpected data after the last page"));
+        r.fail(QStringLiteral("dados inesperados após a última página"));
     return report;
 }
 
@@ -462,18 +467,18 @@ void PreparedReportFile::write(const PreparedReport& report, QIODevice& device, 
     try {
         decode(data, name);
     } catch (const PreparedReportError& e) {
-        throw PreparedReportError(QStringLiteral("cannot be saved: %1").arg(e.message()),
+        throw PreparedReportError(QStringLiteral("Não é possível gravar: %1").arg(e.message()),
                                   QStringLiteral("save prepared report"));
     }
     if (device.write(data) != data.size())
-        throw PreparedReportError(
-            QStringLiteral("prepared report %1: cannot write: %2").arg(name, device.errorString()),
-            QStringLiteral("save prepared report"));
+        throw PreparedReportError(QStringLiteral("Relatório preparado %1: não foi possível gravar: %2")
+                                      .arg(name, device.errorString()),
+                                  QStringLiteral("save prepared report"));
 }
 
 PreparedReport PreparedReportFile::read(QIODevice& device, const QString& name) {
     const auto tooLarge = [&name] {
-        return PreparedReportError(QStringLiteral("prepared report %1: the file is larger than %2 bytes")
+        return PreparedReportError(QStringLiteral("Relatório preparado %1: o arquivo tem mais de %2 bytes")
                                        .arg(name, QString::number(MaxFileBytes)),
                                    QStringLiteral("load prepared report"));
     };
@@ -504,22 +509,22 @@ void PreparedReportFile::save(const PreparedReport& report, const QString& path)
     // Written aside and renamed, so a failed save leaves an older file intact.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw PreparedReportError(
-            QStringLiteral("prepared report %1: cannot create: %2").arg(path, file.errorString()),
-            QStringLiteral("save prepared report"));
+        throw PreparedReportError(QStringLiteral("Relatório preparado %1: não foi possível criar: %2")
+                                      .arg(path, file.errorString()),
+                                  QStringLiteral("save prepared report"));
     write(report, file, path);
     if (!file.commit())
-        throw PreparedReportError(
-            QStringLiteral("prepared report %1: cannot save: %2").arg(path, file.errorString()),
-            QStringLiteral("save prepared report"));
+        throw PreparedReportError(QStringLiteral("Relatório preparado %1: não foi possível gravar: %2")
+                                      .arg(path, file.errorString()),
+                                  QStringLiteral("save prepared report"));
 }
 
 PreparedReport PreparedReportFile::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PreparedReportError(
-            QStringLiteral("prepared report %1: cannot open: %2").arg(path, file.errorString()),
-            QStringLiteral("load prepared report"));
+        throw PreparedReportError(QStringLiteral("Relatório preparado %1: não foi possível abrir: %2")
+                                      .arg(path, file.errorString()),
+                                  QStringLiteral("load prepared report"));
     return read(file, path);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/report/render/barcodepainter.h"
 
+#include "platform/report/fonts/fontmapper.h"
 #include "platform/report/render/barcodeerror.h"
-#include "platform/report/render/fontmapper.h"
 
 #include <QPainter>
 #include <memory>
@@ -36,7 +36,7 @@ int symbology(PreparedBarcode::Kind kind) {
 }
 
 [[noreturn]] void reject(const QString& data, const QString& why) {
-    throw BarcodeError(QStringLiteral("bar code \"%1\": %2").arg(data, why),
+    throw BarcodeError(QStringLiteral("Código de barras \"%1\": %2").arg(data, why),
                        QStringLiteral("encode bar code"));
 }
 
@@ -47,22 +47,22 @@ void checkSubset(PreparedBarcode::Kind kind, const QString& data) {
     for (const QChar c : data) {
         const ushort u = c.unicode();
         if (kind == K::Code128A && (u > 95))
-            reject(data, QStringLiteral("Code 128 A carries no lower-case or non-ASCII characters"));
+            reject(data, QStringLiteral("Code 128 A não aceita minúsculas nem caracteres fora do ASCII"));
         if (kind == K::Code128C && (u < '0' || u > '9'))
-            reject(data, QStringLiteral("Code 128 C carries digits only"));
+            reject(data, QStringLiteral("Code 128 C aceita somente dígitos"));
     }
     if (kind == K::Code128C && data.size() % 2 != 0)
-        reject(data, QStringLiteral("Code 128 C needs an even number of digits"));
+        reject(data, QStringLiteral("Code 128 C exige um número par de dígitos"));
     if ((kind == K::Ean13 && data.size() != 12 && data.size() != 13) ||
         (kind == K::Ean8 && data.size() != 7 && data.size() != 8))
-        reject(data, QStringLiteral("wrong number of digits for EAN"));
+        reject(data, QStringLiteral("número de dígitos errado para EAN"));
 }
 
 } // namespace
 
 BarcodeSymbol BarcodePainter::encode(PreparedBarcode::Kind kind, const QString& data, bool checksum) {
     if (data.isEmpty())
-        reject(data, QStringLiteral("no data"));
+        reject(data, QStringLiteral("sem dados"));
     checkSubset(kind, data);
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     symbol->symbology = symbology(kind);
@@ -82,7 +82,7 @@ BarcodeSymbol BarcodePainter::encode(PreparedBarcode::Kind kind, const QString& 
         reject(data, QString::fromLatin1(symbol->errtxt));
     const zint_vector* vector = symbol->vector;
     if (!vector)
-        reject(data, QStringLiteral("the encoder produced no symbol"));
+        reject(data, QStringLiteral("não foi possível gerar o símbolo"));
 
     BarcodeSymbol result;
     result.width = vector->width;

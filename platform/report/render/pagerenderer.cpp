@@ -1,7 +1,7 @@
 #include "platform/report/render/pagerenderer.h"
 
+#include "platform/report/fonts/fontmapper.h"
 #include "platform/report/render/barcodepainter.h"
-#include "platform/report/render/fontmapper.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -17,12 +17,12 @@ QString ReportPrinter::resolvePrinter(const QString& name) {
         wanted.compare(QStringLiteral("Padrao"), Qt::CaseInsensitive) == 0) {
         const QString fallback = QPrinterInfo::defaultPrinterName();
         if (fallback.isEmpty())
-            throw PrintError(QStringLiteral("there is no default printer on this system"),
+            throw PrintError(QStringLiteral("Nenhuma impressora padrão configurada neste sistema"),
                              QStringLiteral("print"));
         return fallback;
     }
     if (QPrinterInfo::printerInfo(wanted).isNull())
-        throw PrintError(QStringLiteral("printer \"%1\" does not exist on this system").arg(wanted),
+        throw PrintError(QStringLiteral("Impressora não encontrada: %1").arg(wanted),
                          QStringLiteral("print"));
     return wanted;
 }
@@ -41,7 +41,7 @@ void ReportPrinter::paint(const PreparedReport& report, QPagedPaintDevice& devic
     const int first = qMax(1, fromPage);
     const int last = toPage <= 0 ? report.pageCount() : qMin(toPage, report.pageCount());
     if (first > last)
-        throw PrintError(QStringLiteral("no pages to print (pages %1 to %2 of %3)")
+        throw PrintError(QStringLiteral("Nenhuma página a imprimir (páginas %1 a %2 de %3)")
                              .arg(first)
                              .arg(last)
                              .arg(report.pageCount()),
@@ -49,13 +49,13 @@ void ReportPrinter::paint(const PreparedReport& report, QPagedPaintDevice& devic
     device.setPageLayout(pageLayout(report.pages[first - 1]));
     QPainter painter;
     if (!painter.begin(&device))
-        throw PrintError(QStringLiteral("the output device cannot be started"), QStringLiteral("print"));
+        throw PrintError(QStringLiteral("Não foi possível iniciar a impressão"), QStringLiteral("print"));
     for (int i = first; i <= last; ++i) {
         const PreparedPage& page = report.pages[i - 1];
         if (i > first) {
             device.setPageLayout(pageLayout(page));
             if (!device.newPage())
-                throw PrintError(QStringLiteral("the output device refused page %1").arg(i),
+                throw PrintError(QStringLiteral("A impressão recusou a página %1").arg(i),
                                  QStringLiteral("print"));
         }
         painter.resetTransform();
@@ -63,7 +63,7 @@ void ReportPrinter::paint(const PreparedReport& report, QPagedPaintDevice& devic
         PageRenderer::paint(painter, page);
     }
     if (!painter.end())
-        throw PrintError(QStringLiteral("the output could not be finished"), QStringLiteral("print"));
+        throw PrintError(QStringLiteral("Não foi possível concluir a impressão"), QStringLiteral("print"));
 }
 
 void ReportPrinter::print(const PreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
@@ -80,7 +80,7 @@ void ReportPrinter::print(const PreparedReport& report, const PrintOptions& opti
     printer.setCollateCopies(options.collate);
     printer.setDocName(options.documentName.isEmpty() ? report.info.title : options.documentName);
     if (!printer.isValid())
-        throw PrintError(QStringLiteral("printer \"%1\" cannot be used").arg(printer.printerName()),
+        throw PrintError(QStringLiteral("A impressora %1 não pode ser usada").arg(printer.printerName()),
                          QStringLiteral("print"));
     print(report, printer, options.fromPage, options.toPage);
 }

@@ -121,33 +121,33 @@ TEST(PreparedReportFile, ForgedContentIsRefused) {
         const char* expected;
     };
     std::vector<Case> cases;
-    cases.push_back(
-        {"not our format", QByteArray("PK\x03\x04 something else entirely"), "not a prepared report file"});
+    cases.push_back({"not our format", QByteArray("PK\x03\x04 something else entirely"),
+                     "não é um arquivo de relatório preparado"});
     QByteArray future = blank;
     putU32(future, 8, 99);
-    cases.push_back({"newer version", future, "version 99"});
+    cases.push_back({"newer version", future, "versão de formato 99"});
     QByteArray pages = blank;
     putU32(pages, PageCountOffset, 0xFFFFFFFFu);
-    cases.push_back({"huge page count", pages, "page count"});
+    cases.push_back({"huge page count", pages, "contagem de páginas"});
     QByteArray items = page;
     putU32(items, itemCount, 50000000);
-    cases.push_back({"huge item count", items, "primitive count"});
+    cases.push_back({"huge item count", items, "contagem de primitivas"});
     QByteArray title = blank;
     putU32(title, 12, 0x7FFFFFFFu);
-    cases.push_back({"huge string", title, "exceeds the limit"});
+    cases.push_back({"huge string", title, "excede o limite"});
     QByteArray tag = page;
     tag[firstTag] = char(42);
-    cases.push_back({"unknown primitive", tag, "unknown primitive"});
+    cases.push_back({"unknown primitive", tag, "tipo de primitiva desconhecido"});
     QByteArray nan = page;
     qToBigEndian(quint64(0x7FF8000000000000ull), nan.data() + firstX);
-    cases.push_back({"not a number", nan, "not finite"});
+    cases.push_back({"not a number", nan, "não é finito"});
     QByteArray far = page;
     const double huge = 1e300;
     quint64 bits;
     std::memcpy(&bits, &huge, 8);
     qToBigEndian(bits, far.data() + firstX);
-    cases.push_back({"coordinate out of range", far, "out of range"});
-    cases.push_back({"trailing data", blank + "junk", "unexpected data"});
+    cases.push_back({"coordinate out of range", far, "fora do intervalo"});
+    cases.push_back({"trailing data", blank + "junk", "dados inesperados"});
 
     for (const Case& c : cases) {
         const std::string error = loadError(c.data);
@@ -166,8 +166,8 @@ TEST(PreparedReportFile, OutlineOutsideThePagesIsNotSaved) {
         FAIL() << "saved an outline entry beyond the last page";
     } catch (const PreparedReportError& e) {
         // The title is quoted as it is, whatever placeholders it looks like.
-        EXPECT_TRUE(
-            e.message().contains(QStringLiteral("\"Grupo %2 %3\" points outside the report (page 2 of 1")))
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("\"Grupo %2 %3\" aponta para fora do relatório (página 2 de 1")))
             << e.what();
     }
 }
@@ -209,7 +209,7 @@ TEST(PreparedReportFile, PictureThatIsNotAnImageIsRefused) {
     const qsizetype png = data.indexOf("\x89PNG");
     ASSERT_GT(png, 0);
     data[png + 1] = 'X';
-    EXPECT_NE(loadError(data).find("picture"), std::string::npos) << loadError(data);
+    EXPECT_NE(loadError(data).find("figura"), std::string::npos) << loadError(data);
 }
 
 TEST(PreparedReportFile, MissingFileNamesThePath) {

@@ -1,7 +1,7 @@
 #include "platform/report/export/pdfexporter.h"
+#include "platform/report/fonts/fontmapper.h"
 #include "platform/report/render/barcodeerror.h"
 #include "platform/report/render/barcodepainter.h"
-#include "platform/report/render/fontmapper.h"
 #include "platform/report/render/pagerenderer.h"
 #include "platform/report/render/printerror.h"
 #include "platform/report/render/reportprinter.h"
@@ -345,7 +345,12 @@ TEST(Barcodes, DataTheSymbologyCannotCarryIsRefused) {
 
 TEST(Printing, QueuesAreCheckedByName) {
     guiApp();
-    EXPECT_THROW(ReportPrinter::resolvePrinter(QStringLiteral("no-such-queue-4711")), PrintError);
+    try {
+        ReportPrinter::resolvePrinter(QStringLiteral("no-such-queue-4711"));
+        ADD_FAILURE() << "an unknown queue was accepted";
+    } catch (const PrintError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Impressora não encontrada: no-such-queue-4711"));
+    }
     // "Padrão" is whatever the system calls its default, or a clear error when it has none.
     const QString fallback = QPrinterInfo::defaultPrinterName();
     for (const QString& alias : {QStringLiteral("Padrão"), QStringLiteral("")}) {

@@ -1,4 +1,4 @@
-#include "platform/report/render/fontmapper.h"
+#include "platform/report/fonts/fontmapper.h"
 
 #include <QHash>
 
