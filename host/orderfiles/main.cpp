@@ -1,5 +1,5 @@
-// varnelo-orderfiles --root DIR [--port N] [--bind ADDRESS]: serves the order files of DIR until
-// SIGINT or SIGTERM.
+// varnelo-orderfiles --root DIR [--centre NAME=DATABASE ...] [--user U] [--password-env VAR]
+// [--port N] [--bind ADDRESS]: serves the order files of DIR until SIGINT or SIGTERM.
 
 #include "host/orderfiles/orderfilesserver.h"
 #include "platform/core/error.h"
@@ -11,7 +11,9 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: varnelo-orderfiles --root DIR [--port N] [--bind ADDRESS]" << std::endl;
+    std::cerr << "usage: varnelo-orderfiles --root DIR [--centre NAME=DATABASE ...] [--user USER]\n"
+                 "                          [--password-env VAR] [--port N] [--bind ADDRESS]"
+              << std::endl;
     return 2;
 }
 
@@ -19,6 +21,9 @@ int usage() {
 
 int main(int argc, char** argv) {
     varnelo::orderfiles::OrderFilesOptions options;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QStringList centres;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) {
@@ -32,6 +37,12 @@ int main(int argc, char** argv) {
             if (!ok || options.port < 0 || options.port > 65535) {
                 return usage();
             }
+        } else if (a == "--centre") {
+            centres << QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--user") {
+            user = QString::fromLocal8Bit(argv[++i]);
+        } else if (a == "--password-env") {
+            password = qEnvironmentVariable(argv[++i]);
         } else if (a == "--bind") {
             options.bindAddress = argv[++i];
         } else {
@@ -40,6 +51,13 @@ int main(int argc, char** argv) {
     }
     if (options.root.isEmpty()) {
         return usage();
+    }
+    for (const QString& c : centres) {
+        const qsizetype eq = c.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            return usage();
+        }
+        options.centres.insert(c.left(eq).toLower(), {c.mid(eq + 1), user, password});
     }
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

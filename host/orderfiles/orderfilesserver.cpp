@@ -20,7 +20,7 @@ net::HttpReply text(int status, const QString& message) {
 } // namespace
 
 OrderFilesServer::OrderFilesServer(OrderFilesOptions options)
-    : m_options(std::move(options)), m_folder(m_options.root) {
+    : m_options(std::move(options)), m_folder(m_options.root), m_importer(m_folder, m_options.centres) {
     net::HttpServerOptions http;
     http.bindAddress = m_options.bindAddress;
     http.port = m_options.port;
@@ -56,6 +56,9 @@ net::HttpReply OrderFilesServer::handle(net::HttpRequest& request) {
         if (request.path == "/lerxml") {
             return readItems(request);
         }
+        if (request.path == "/importarxml") {
+            return importFile(request);
+        }
     } catch (const Error& e) {
         net::HttpReply r = text(400, e.message());
         r.logNote = e.message().toStdString();
@@ -90,6 +93,10 @@ net::HttpReply OrderFilesServer::readItems(const net::HttpRequest& request) {
     r.contentType = "text/xml";
     r.body = f.read(m_options.maxFileBytes);
     return r;
+}
+
+net::HttpReply OrderFilesServer::importFile(const net::HttpRequest& request) {
+    return text(200, m_importer.import(QString::fromUtf8(request.form.value("arquivoxml"))));
 }
 
 } // namespace varnelo::orderfiles
