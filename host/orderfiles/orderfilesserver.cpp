@@ -68,7 +68,8 @@ net::HttpReply OrderFilesServer::handle(net::HttpRequest& request) {
 }
 
 net::HttpReply OrderFilesServer::list(const net::HttpRequest& request) {
-    const QString centre = QString::fromUtf8(request.form.value("loja")).toLower();
+    // Centre folders are named in lower case, as the office sends the name.
+    const QString centre = QString::fromUtf8(request.form.value("loja"));
     const QStringList paths = m_folder.waiting(centre, QString::fromUtf8(request.form.value("filtro")));
     QByteArray body;
     for (const QString& p : paths) {

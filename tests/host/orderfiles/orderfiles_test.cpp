@@ -83,12 +83,13 @@ protected:
 
 TEST_F(OrderFiles, ListsTheCentresWaitingFiles) {
     EXPECT_TRUE(base.startsWith("http://127.0.0.1:")) << base.toStdString();
-    auto r = post("listaarquivos", {{"loja", "VELDRA"}, {"filtro", "*.xml"}});
+    auto r = post("listaarquivos", {{"loja", "veldra"}, {"filtro", "*.xml"}});
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "veldra\\PED00072013060108000000000200000100.xml\r\n"
                       "veldra\\PED00122013051514300500000100012345.xml\r\n");
-    // A centre without waiting files, and one without a folder, answer an empty body.
-    for (const char* centre : {"ostrel", "nenhuma"}) {
+    // A centre without waiting files, and one without a folder, answer an empty body; the folder's
+    // name is taken as sent.
+    for (const char* centre : {"ostrel", "nenhuma", "VELDRA"}) {
         r = post("listaarquivos", {{"loja", centre}, {"filtro", "*.xml"}});
         EXPECT_EQ(r.status, 200) << centre;
         EXPECT_TRUE(r.body.isEmpty()) << centre;
