@@ -49,14 +49,19 @@ net::HttpReply OrderFilesServer::handle(net::HttpRequest& request) {
     if (request.method != "POST" || !request.isForm) {
         return text(405, QStringLiteral("Envie um formulário por POST"));
     }
+    // The office joins its base address, which may end in "/", and the operation with a "/".
+    std::string path = request.path;
+    while (path.size() > 1 && path[0] == '/' && path[1] == '/') {
+        path.erase(0, 1);
+    }
     try {
-        if (request.path == "/listaarquivos") {
+        if (path == "/listaarquivos") {
             return list(request);
         }
-        if (request.path == "/lerxml") {
+        if (path == "/lerxml") {
             return readItems(request);
         }
-        if (request.path == "/importarxml") {
+        if (path == "/importarxml") {
             return importFile(request);
         }
     } catch (const Error& e) {

@@ -112,6 +112,11 @@ TEST_F(OrderFilesClientTest, ListsTheCentreInLowerCaseWithSellerNames) {
     // An empty answer gives an empty list.
     client->list("Ostrel", &sellers, list);
     EXPECT_EQ(list.recordCount(), 0);
+
+    // A base address ending in "/", as the demo configuration has it.
+    OrderFilesClient slash(QString::fromStdString(server->baseUrl()) + "/");
+    slash.list("veldra", &sellers, list);
+    EXPECT_EQ(list.recordCount(), 2);
 }
 
 TEST_F(OrderFilesClientTest, ABadNameEndsTheListingAndKeepsTheRowsBefore) {
