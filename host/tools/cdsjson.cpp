@@ -1,7 +1,10 @@
 // cdsjson: prints a binary data packet (a cached table such as seg07.data, a saved gateway answer)
-// as JSON lines, and builds a packet from such lines. See README.md beside this file.
+// or a record set saved as rowset XML as JSON lines, and builds a packet from such lines. See
+// README.md beside this file.
 
 #include "platform/dataset/packetjson.h"
+#include "platform/dataset/recordsetxmlreader.h"
+#include "platform/dataset/tclientdataset.h"
 #include "platform/core/error.h"
 
 #include <QByteArray>
@@ -14,7 +17,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: cdsjson dump PACKET [JSONL]   print PACKET as JSON lines (to JSONL or standard output)\n"
+    std::fputs("usage: cdsjson dump PACKET [JSONL]   print PACKET (binary or rowset XML) as JSON lines (to JSONL or\n"
+               "                                     standard output)\n"
                "       cdsjson build JSONL PACKET    write PACKET from JSON lines ('-' reads standard input)\n",
                stderr);
     return 2;
@@ -55,7 +59,14 @@ int main(int argc, char** argv) {
     try {
         if (command == QLatin1String("dump") && argc <= 4) {
             QStringList problems;
-            writeAll(output, varnelo::dataset::PacketJson::toJsonLines(readAll(input), &problems));
+            QByteArray bytes = readAll(input);
+            if (varnelo::dataset::RecordSetXmlReader::looksLikeXml(bytes.left(64))) {
+                varnelo::dataset::TClientDataSet ds;
+                varnelo::dataset::RecordSetXmlReader::read(bytes, ds);
+                writeAll(output, varnelo::dataset::PacketJson::toJsonLines(ds, &problems));
+            } else {
+                writeAll(output, varnelo::dataset::PacketJson::toJsonLines(bytes, &problems));
+            }
             for (const QString& p : problems) {
                 std::fprintf(stderr, "cdsjson: %s\n", p.toLocal8Bit().constData());
             }

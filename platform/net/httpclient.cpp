@@ -132,6 +132,9 @@ HttpResponse HttpClient::post(const QString& url, const QByteArray& body, const 
     const QByteArray typeHeader = "Content-Type: " + contentType;
     curl_slist* headers = curl_slist_append(nullptr, typeHeader.constData());
     headers = curl_slist_append(headers, "Expect:");
+    const QByteArray acceptHeader = "Accept: " + m_accept;
+    if (!m_accept.isEmpty())
+        headers = curl_slist_append(headers, acceptHeader.constData());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
     QByteArray proxyBytes, proxyUser, proxyPassword;

@@ -9,6 +9,7 @@
 #include "platform/net/formencoding.h"
 #include "platform/net/httpresponse.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -47,6 +48,10 @@ public:
     void setHttp10(bool on) { m_http10 = on; }
     bool http10() const { return m_http10; }
 
+    // The Accept header sent with each request; empty sends none (the default).
+    void setAccept(const QByteArray& types) { m_accept = types; }
+    const QByteArray& accept() const { return m_accept; }
+
     HttpResponse post(const QString& url, const QByteArray& body, const QByteArray& contentType);
     // POST with content type application/x-www-form-urlencoded.
     HttpResponse postForm(const QString& url, const FormFields& fields);
@@ -66,6 +71,7 @@ private:
     int m_connectTimeoutMs = 30000;
     qint64 m_maxResponseBytes = 0;
     bool m_http10 = true;
+    QByteArray m_accept;
 };
 
 } // namespace varnelo::net

@@ -293,3 +293,35 @@ TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
         }
     }
 }
+
+TEST(PacketJson, ProgramDumpsRowsetXml) {
+    QTemporaryDir dir;
+    const QByteArray xml = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                           "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+                           "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+                           "<s:AttributeType name='SEG07.CODIGO' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+                           "<s:AttributeType name='VALOR' rs:number='2'><s:datatype dt:type='number' rs:dbtype='numeric' "
+                           "rs:precision='15' rs:scale='2'/></s:AttributeType></s:ElementType></s:Schema>"
+                           "<rs:data><z:row SEG07.CODIGO='12' VALOR='123.45'/><z:row SEG07.CODIGO='13'/></rs:data></xml>";
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return f.fileName();
+    };
+    QProcess p;
+    p.start(QStringLiteral(CDSJSON_PROGRAM), {"dump", write("itens.ixml", xml)});
+    p.waitForFinished();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].contains("\"name\":\"SEG07.CODIGO\""));
+    EXPECT_EQ(lines[1], "{\"SEG07.CODIGO\":12,\"VALOR\":123.45}");
+    EXPECT_EQ(lines[2], "{\"SEG07.CODIGO\":13,\"VALOR\":null}");
+
+    QByteArray broken = xml;
+    broken.replace("VALOR='123.45'", "VALOR='123,45'");
+    p.start(QStringLiteral(CDSJSON_PROGRAM), {"dump", write("broken.ixml", broken)});
+    p.waitForFinished();
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardError().contains("'123,45'"));
+}
