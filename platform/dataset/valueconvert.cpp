@@ -1,5 +1,7 @@
 #include "platform/dataset/valueconvert.h"
 
+#include "platform/text/decimal.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -187,23 +189,25 @@ bool rescale(std::int64_t v, int from, int to, std::int64_t& out) {
         out = v;
         return true;
     }
-    if (to > from) {
-        std::int64_t m = pow10(to - from);
-        if (m == 0) {
-            return false;
-        }
-        __int128 r = (__int128)v * m;
-        if (r > std::numeric_limits<std::int64_t>::max() || r < std::numeric_limits<std::int64_t>::min()) {
-            return false;
-        }
-        out = std::int64_t(r);
-        return true;
-    }
-    std::int64_t d = pow10(from - to);
-    if (d == 0 || v % d != 0) {
+    // Only the difference counts, so negative scales work as well. Past 18 digits nothing but zero
+    // would fit, and that is refused like any other change the 64-bit powers cannot express.
+    const long long shift = (long long)to - from;
+    if (shift > 18 || shift < -18) {
         return false;
     }
-    out = v / d;
+    qint64 r = 0;
+    if (shift > 0) {
+        if (!text::Decimal::fromScaled(v, 0).toScaled(int(shift), r)) {
+            return false;
+        }
+    } else {
+        const text::Decimal exact = text::Decimal::fromScaled(v, int(-shift));
+        const text::Decimal whole = exact.rescaled(0);
+        if (whole != exact || !whole.toScaled(0, r)) {
+            return false;
+        }
+    }
+    out = r;
     return true;
 }
 

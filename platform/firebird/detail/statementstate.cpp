@@ -39,14 +39,18 @@ QString parameterLabel(const StatementState& s, int position) {
 }
 
 bool scaledFromInteger(qint64 v, int digits, qint64& out) {
-    __int128 r = v;
-    for (int i = 0; i < digits; ++i) {
-        r *= 10;
-        if (r > std::numeric_limits<qint64>::max() || r < std::numeric_limits<qint64>::min())
-            return false;
+    if (digits <= 0) {
+        out = v;
+        return true;
     }
-    out = qint64(r);
-    return true;
+    // Beyond the decimals Decimal holds only zero could fit 64 bits.
+    if (digits > text::Decimal::kMaxScale) {
+        if (v != 0)
+            return false;
+        out = 0;
+        return true;
+    }
+    return text::Decimal::fromScaled(v, 0).toScaled(digits, out);
 }
 
 bool isExactNumber(unsigned type) {

@@ -166,6 +166,30 @@ TEST_F(StatementTest, ValuesThatDoNotFitAreRefused)
     EXPECT_EQ(ins.rowsAffected(), 1u);
 }
 
+TEST_F(StatementTest, IntegerForAScaledParameterIsExactToThe64BitLimits)
+{
+    Transaction t(db.attachment());
+    t.start();
+    const auto asText = [&](const char* type, qlonglong v) {
+        Statement s(t, QStringLiteral("select cast(cast(:v as %1) as varchar(30)) from rdb$database")
+                           .arg(QLatin1String(type)));
+        s.setParameter(QStringLiteral("v"), v);
+        s.openCursor();
+        EXPECT_TRUE(s.fetch());
+        return s.value(0).toString();
+    };
+    EXPECT_EQ(asText("numeric(18,2)", 92233720368547758LL), QStringLiteral("92233720368547758.00"));
+    EXPECT_EQ(asText("numeric(18,2)", -92233720368547758LL), QStringLiteral("-92233720368547758.00"));
+    EXPECT_EQ(asText("numeric(18,1)", -922337203685477580LL), QStringLiteral("-922337203685477580.0"));
+    EXPECT_EQ(asText("decimal(18,4)", -7), QStringLiteral("-7.0000"));
+    EXPECT_EQ(asText("numeric(18,18)", 0), QStringLiteral("0.000000000000000000"));
+    // One unit more and the scaled value leaves 64 bits: refused, never wrapped.
+    EXPECT_THROW(asText("numeric(18,2)", 92233720368547759LL), varnelo::Error);
+    EXPECT_THROW(asText("numeric(18,2)", -92233720368547759LL), varnelo::Error);
+    EXPECT_THROW(asText("numeric(18,1)", -922337203685477581LL), varnelo::Error);
+    EXPECT_THROW(asText("numeric(18,18)", 10), varnelo::Error);
+}
+
 TEST_F(StatementTest, RepeatedNameBindsEveryOccurrenceAndTheStatementSurvivesAnError)
 {
     Transaction t(db.attachment());
