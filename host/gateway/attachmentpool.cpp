@@ -43,24 +43,46 @@ AttachmentPool::Lease AttachmentPool::acquire(const QString& connection, const Q
     const QByteArray k = key(connection, user, password);
     std::vector<Idle> stale; // detached outside the lock
     {
-        std::lock_guard lock(m_mutex);
-        const auto now = Clock::now();
-        auto it = m_idle.find(k);
-        while (it != m_idle.end() && !it->second.empty()) {
-            Idle i = std::move(it->second.back());
-            it->second.pop_back();
-            if (usable(i, now)) {
-                if (it->second.empty())
-                    m_idle.erase(it);
-                i.lease.reused = true;
-                return std::move(i.lease);
+        std::unique_lock lock(m_mutex);
+        const auto deadline = Clock::now() + kLoginWait;
+        for (;;) {
+            const auto now = Clock::now();
+            auto it = m_idle.find(k);
+            while (it != m_idle.end() && !it->second.empty()) {
+                Idle i = std::move(it->second.back());
+                it->second.pop_back();
+                if (usable(i, now)) {
+                    if (it->second.empty())
+                        m_idle.erase(it);
+                    i.lease.reused = true;
+                    return std::move(i.lease);
+                }
+                stale.push_back(std::move(i));
             }
-            stale.push_back(std::move(i));
+            if (it != m_idle.end() && it->second.empty())
+                m_idle.erase(it);
+            int& running = m_loggingIn[k];
+            if (running < kLoginsAtOnce || now >= deadline) {
+                ++running;
+                break;
+            }
+            m_returned.wait_until(lock, deadline);
         }
-        if (it != m_idle.end() && it->second.empty())
-            m_idle.erase(it);
     }
     stale.clear();
+    struct LoginEnd {
+        AttachmentPool& pool;
+        const QByteArray& k;
+        ~LoginEnd() {
+            {
+                std::lock_guard lock(pool.m_mutex);
+                auto it = pool.m_loggingIn.find(k);
+                if (it != pool.m_loggingIn.end() && --it->second <= 0)
+                    pool.m_loggingIn.erase(it);
+            }
+            pool.m_returned.notify_all();
+        }
+    } end{*this, k};
     return attachNew(connection, user, password, options);
 }
 
@@ -78,6 +100,7 @@ void AttachmentPool::release(const QString& connection, const QString& user, con
         return;
     lease.reused = false;
     list.push_back({std::move(lease), now});
+    m_returned.notify_all();
 }
 
 bool AttachmentPool::claimCheck(const QString& connection, const QString& user, const QString& password,

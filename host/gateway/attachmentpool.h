@@ -6,6 +6,11 @@
 // so a changed password is asked of the server within that time. Idle attachments past the idle
 // limit or the lifetime are closed by expire(), which the owner calls regularly.
 //
+// Logins of one credential set run one at a time: a burst of requests that finds no idle
+// attachment waits for one that another request gives back or for the running login to end,
+// rather than all logging in at once (the server queues them anyway, and two first logins at once
+// kept one of them a second).
+//
 // Thread-safe. Passwords are never kept, only the salted hash.
 
 #include "platform/firebird/attachment.h"
@@ -13,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,7 +41,11 @@ public:
                             std::chrono::seconds lifetime = std::chrono::seconds(30));
 
     // An idle attachment for these credentials within its lifetime, or a new one (the server
-    // checks the login then; its errors propagate as firebird::DatabaseError).
+    // checks the login then; its errors propagate as firebird::DatabaseError). While
+    // kLoginsAtOnce logins of these credentials are running, waits up to kLoginWait for one to
+    // end or an attachment to come back, then logs in regardless.
+    static constexpr int kLoginsAtOnce = 1;
+    static constexpr std::chrono::milliseconds kLoginWait{2000};
     Lease acquire(const QString& connection, const QString& user, const QString& password,
                   const firebird::AttachOptions& options);
     // Always a new attachment (a new login).
@@ -69,7 +79,9 @@ private:
     std::chrono::seconds m_lifetime;
     QByteArray m_salt;
     mutable std::mutex m_mutex;
+    std::condition_variable m_returned; // an attachment came back or a login ended
     std::map<QByteArray, std::vector<Idle>> m_idle;
+    std::map<QByteArray, int> m_loggingIn;
     std::map<QByteArray, Clock::time_point> m_checked;
 };
 
