@@ -8,9 +8,44 @@ namespace varnelo::gateway {
 
 AttachmentPool::AttachmentPool(std::size_t maxIdlePerKey, std::chrono::seconds maxIdle,
                                std::chrono::seconds lifetime)
-    : m_maxIdlePerKey(maxIdlePerKey), m_maxIdle(maxIdle), m_lifetime(lifetime) {
+    : m_maxIdlePerKey(maxIdlePerKey), m_maxIdle(maxIdle), m_lifetime(lifetime),
+      m_renewAfter(std::chrono::duration_cast<std::chrono::milliseconds>(lifetime) * 2 / 3) {
     m_salt.resize(32);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(m_salt.data()), m_salt.size() / 4);
+}
+
+AttachmentPool::~AttachmentPool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_renewals.clear();
+    }
+    m_renewalQueued.notify_all();
+    if (m_renewer.joinable())
+        m_renewer.join();
+}
+
+void AttachmentPool::renew() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_renewalQueued.wait(lock, [this] { return m_stopping || !m_renewals.empty(); });
+        if (m_stopping)
+            return;
+        Renewal r = std::move(m_renewals.front());
+        m_renewals.erase(m_renewals.begin());
+        lock.unlock();
+        Lease fresh;
+        try {
+            fresh = attachNew(r.connection, r.user, r.password, r.options);
+        } catch (const std::exception&) {
+            // Refused or unreachable: the old login runs out with its lifetime and the next
+            // request asks the server itself.
+        }
+        if (fresh.attachment)
+            release(r.connection, r.user, r.password, std::move(fresh));
+        lock.lock();
+        m_renewing.erase(r.key);
+    }
 }
 
 QByteArray AttachmentPool::key(const QString& connection, const QString& user,
@@ -55,6 +90,14 @@ AttachmentPool::Lease AttachmentPool::acquire(const QString& connection, const Q
                     if (it->second.empty())
                         m_idle.erase(it);
                     i.lease.reused = true;
+                    if (now - i.lease.loggedIn >= m_renewAfter && !m_stopping && !m_renewing.count(k)) {
+                        m_renewing.insert(k);
+                        i.lease.retire = true;
+                        m_renewals.push_back({k, connection, user, password, options});
+                        if (!m_renewer.joinable())
+                            m_renewer = std::thread([this] { renew(); });
+                        m_renewalQueued.notify_all();
+                    }
                     return std::move(i.lease);
                 }
                 stale.push_back(std::move(i));
@@ -91,7 +134,7 @@ void AttachmentPool::release(const QString& connection, const QString& user, con
     if (!lease.attachment || !lease.attachment->isConnected())
         return;
     const auto now = Clock::now();
-    if (now - lease.loggedIn >= m_lifetime)
+    if (now - lease.loggedIn >= m_lifetime || lease.retire)
         return; // closed here, outside the lock
     const QByteArray k = key(connection, user, password);
     std::lock_guard lock(m_mutex);

@@ -139,3 +139,26 @@ TEST_F(PoolTest, ABurstOnAnEmptyPoolLogsInOneAtATimeAndSharesWhatComesBack) {
         EXPECT_LT(std::chrono::steady_clock::now() - t0, AttachmentPool::kLoginWait);
     }
 }
+
+TEST_F(PoolTest, ALoginIsRenewedInTheBackgroundBeforeItsLifetimeEnds) {
+    AttachmentPool pool(16, std::chrono::seconds(60), std::chrono::seconds(3));
+    auto a = pool.acquire(db, user, password, {});
+    firebird::Attachment* first = a.attachment.get();
+    pool.release(db, user, password, std::move(a));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    // Past two thirds: still served by the old login, which a new one replaces meanwhile.
+    auto b = pool.acquire(db, user, password, {});
+    EXPECT_EQ(b.attachment.get(), first);
+    EXPECT_TRUE(b.retire);
+    pool.release(db, user, password, std::move(b));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pool.idleCount() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(otherAttachments(), 1); // the old one was closed on the server
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // Past the old login's lifetime, a request finds the renewed one.
+    auto c = pool.acquire(db, user, password, {});
+    EXPECT_TRUE(c.reused);
+    EXPECT_FALSE(c.retire);
+    pool.release(db, user, password, std::move(c));
+}
