@@ -105,7 +105,7 @@ AttachmentPool::Lease AttachmentPool::acquire(const QString& connection, const Q
             if (it != m_idle.end() && it->second.empty())
                 m_idle.erase(it);
             int& running = m_loggingIn[k];
-            if (running < kLoginsAtOnce || now >= deadline) {
+            if (m_warm.count(k) || running < kLoginsAtOnce || now >= deadline) {
                 ++running;
                 break;
             }
@@ -126,7 +126,10 @@ AttachmentPool::Lease AttachmentPool::acquire(const QString& connection, const Q
             pool.m_returned.notify_all();
         }
     } end{*this, k};
-    return attachNew(connection, user, password, options);
+    Lease l = attachNew(connection, user, password, options);
+    std::lock_guard lock(m_mutex);
+    m_warm.insert(k);
+    return l;
 }
 
 void AttachmentPool::release(const QString& connection, const QString& user, const QString& password,
@@ -188,6 +191,8 @@ std::size_t AttachmentPool::expire() {
                 list.end());
             it = list.empty() ? m_idle.erase(it) : std::next(it);
         }
+        for (auto it = m_warm.begin(); it != m_warm.end();)
+            it = m_idle.count(*it) ? std::next(it) : m_warm.erase(it);
     }
     return stale.size();
 }

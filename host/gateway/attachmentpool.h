@@ -6,10 +6,12 @@
 // so a changed password is asked of the server within that time. Idle attachments past the idle
 // limit or the lifetime are closed by expire(), which the owner calls regularly.
 //
-// Logins of one credential set run one at a time: a burst of requests that finds no idle
-// attachment waits for one that another request gives back or for the running login to end,
-// rather than all logging in at once (the server queues them anyway, and two first logins at once
-// kept one of them a second).
+// The first logins of one credential set run one at a time: a burst of requests that finds no
+// attachment of its credentials waits for one that another request gives back or for the running
+// login to end, rather than all logging in at once (the server queues them anyway, and two first
+// logins at once kept one of them a second). Once a login succeeded, further ones run at once, so
+// that a busy credential set is never kept waiting for its turn; when none of its attachments is
+// left idle, expire() makes it start one at a time again.
 //
 // A login is renewed before its lifetime ends, so that requests do not wait for it: an attachment
 // handed out past two thirds of its lifetime is replaced by a new login in the background (one at
@@ -101,6 +103,7 @@ private:
     std::condition_variable m_returned; // an attachment came back or a login ended
     std::map<QByteArray, std::vector<Idle>> m_idle;
     std::map<QByteArray, int> m_loggingIn;
+    std::set<QByteArray> m_warm;     // a login succeeded since the last idle attachment went
     std::set<QByteArray> m_renewing; // keys with a renewal queued or running
     std::vector<Renewal> m_renewals;
     std::condition_variable m_renewalQueued;
