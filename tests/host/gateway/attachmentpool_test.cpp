@@ -1,10 +1,10 @@
 #include "host/gateway/attachmentpool.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
 #include <QUuid>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
@@ -111,4 +111,54 @@ TEST_F(PoolTest, IdleLimitAndLifetimeCloseAttachmentsOnTheServer) {
         pool.release(db, user, password, std::move(c));
         EXPECT_EQ(otherAttachments(), 1);
     }
+}
+
+TEST_F(PoolTest, ABurstOnAnEmptyPoolLogsInOneAtATimeAndSharesWhatComesBack) {
+    AttachmentPool pool;
+    constexpr int kRequests = 6;
+    std::atomic<int> logins{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i)
+        threads.emplace_back([&] {
+            auto l = pool.acquire(db, user, password, {});
+            if (!l.reused)
+                ++logins;
+            pool.release(db, user, password, std::move(l));
+        });
+    for (auto& t : threads)
+        t.join();
+    // All at once, each would have logged in; one at a time, the later ones get what the first
+    // gave back.
+    EXPECT_GE(logins.load(), 1);
+    EXPECT_LT(logins.load(), kRequests);
+
+    // A refused login frees its turn: the next attempt is refused by the server, not kept waiting.
+    for (int i = 0; i < 2; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_THROW(pool.acquire(db, user, password + "x", {}), firebird::DatabaseError);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, AttachmentPool::kLoginWait);
+    }
+}
+
+TEST_F(PoolTest, ALoginIsRenewedInTheBackgroundBeforeItsLifetimeEnds) {
+    AttachmentPool pool(16, std::chrono::seconds(60), std::chrono::seconds(3));
+    auto a = pool.acquire(db, user, password, {});
+    firebird::Attachment* first = a.attachment.get();
+    pool.release(db, user, password, std::move(a));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    // Past two thirds: still served by the old login, which a new one replaces meanwhile.
+    auto b = pool.acquire(db, user, password, {});
+    EXPECT_EQ(b.attachment.get(), first);
+    EXPECT_TRUE(b.retire);
+    pool.release(db, user, password, std::move(b));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pool.idleCount() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(otherAttachments(), 1); // the old one was closed on the server
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // Past the old login's lifetime, a request finds the renewed one.
+    auto c = pool.acquire(db, user, password, {});
+    EXPECT_TRUE(c.reused);
+    EXPECT_FALSE(c.retire);
+    pool.release(db, user, password, std::move(c));
 }
