@@ -123,8 +123,8 @@ int main(int argc, char** argv)
     form.resize(1280, 800);
     form.connectMain(demo.centres[0].database, demo.user, demo.password);
     form.showFirstPage();
-    form.loadCentres(session::OpenCachedTable("seg07.data"), "VELDRA");
-    form.setDateFilters(session::ServerDate());
+    form.loadCentres(plugin::OpenCachedTable("seg07.data"), "VELDRA");
+    form.setDateFilters(plugin::ServerDate());
     form.checkAllStatuses();
     form.resetSearchKinds();
     auto* inboxParts = new inbox::OrderInbox(form);
@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     list.FillSellerFilters();
     form.findChild<QComboBox*>("CLancado")->setCurrentText("TODOS");
     form.findChild<QComboBox*>("CBaixado")->setCurrentText("TD");
-    form.findChild<QDateEdit*>("Data1")->setDate(session::ServerDate().addDays(-days));
+    form.findChild<QDateEdit*>("Data1")->setDate(plugin::ServerDate().addDays(-days));
     form.show();
     QTableView* grid = form.Grade1();
 

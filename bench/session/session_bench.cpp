@@ -60,7 +60,7 @@ HostFolder& host() {
 void BM_CentreAllows(benchmark::State& state) {
     host();
     for (auto _ : state)
-        benchmark::DoNotOptimize(varnelo::session::CentreAllows("DUNAS", "excluir_pedido"));
+        benchmark::DoNotOptimize(varnelo::plugin::CentreAllows("DUNAS", "excluir_pedido"));
 }
 BENCHMARK(BM_CentreAllows);
 
@@ -82,7 +82,7 @@ BENCHMARK(BM_IniWriteString);
 void BM_WriteErrorLog(benchmark::State& state) {
     host();
     for (auto _ : state)
-        varnelo::session::WriteErrorLog("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown",
+        varnelo::plugin::WriteErrorLog("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown",
                                         "DatabaseError", "Grade1", "Caixa de Entrada");
 }
 BENCHMARK(BM_WriteErrorLog);

@@ -71,11 +71,11 @@ void OrderEditing::loadExchanges() {
 }
 
 bool OrderEditing::allows(const QString& permission) const {
-    return session::CentreAllows(m_in.centre, permission);
+    return plugin::CentreAllows(m_in.centre, permission);
 }
 
 bool OrderEditing::rightGranted(const QString& refusal) {
-    if (allows(QString::fromUtf16(session::permission::ExcluirPedido)))
+    if (allows(QString::fromUtf16(plugin::permission::ExcluirPedido)))
         return true;
     m_prompts.information(refusal);
     return false;
@@ -169,7 +169,7 @@ void OrderEditing::deleteExchanges(bool currentRowOnly) {
 }
 
 DeletionAnswer OrderEditing::askDeletion(const QString& question) {
-    const bool shortage = allows(QString::fromUtf16(session::permission::MarcaFalta));
+    const bool shortage = allows(QString::fromUtf16(plugin::permission::MarcaFalta));
     if (!m_ask)
         return {};
     return m_ask(QStringLiteral("Confirmação"), question, shortage);
@@ -201,7 +201,7 @@ void OrderEditing::deleteItem(bool exchangePage) {
         const text::Decimal difference = text::Decimal::fromInteger(quantity) *
                                          (money(m_lines.fieldByName(QStringLiteral("VALOR_UNITARIO"))) -
                                           money(m_lines.fieldByName(QStringLiteral("VALOR_ORIGINAL"))));
-        if (!allows(QString::fromUtf16(session::permission::AlteraPedidoOriginal)) &&
+        if (!allows(QString::fromUtf16(plugin::permission::AlteraPedidoOriginal)) &&
             (saldo - difference).signum() < 0) {
             m_prompts.information(kBalanceRefusal);
             return;

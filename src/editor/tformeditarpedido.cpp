@@ -117,8 +117,8 @@ void TFormEditarPedido::guarded(QObject* sender, const std::function<void()>& ha
         handler();
     } catch (...) {
         if (!m_ownHandler)
-            m_ownHandler = std::make_unique<session::AppExceptionHandler>(
-                windowTitle(), [this] { return session::AppExceptionHandler::focusedControlIn(this); },
+            m_ownHandler = std::make_unique<plugin::AppExceptionHandler>(
+                windowTitle(), [this] { return plugin::AppExceptionHandler::focusedControlIn(this); },
                 &m_editing.database(), &m_prompts);
         m_ownHandler->handleCurrentException(sender);
     }
@@ -153,7 +153,7 @@ void TFormEditarPedido::openOrder() {
     reloadTotals();
     for (QTableView* grid : {m_ui->GradePedido, m_ui->GradeTroca}) {
         inbox::FormGridColumns columns(grid, objectName());
-        session::StyleGridTitles(columns);
+        plugin::StyleGridTitles(columns);
     }
     m_ui->PageControl2->setCurrentIndex(0);
     enableButtons();

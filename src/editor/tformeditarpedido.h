@@ -17,7 +17,7 @@
 namespace Ui {
 class TFormEditarPedido;
 }
-namespace varnelo::session {
+namespace varnelo::plugin {
 class AppExceptionHandler;
 }
 namespace varnelo::ui {
@@ -59,7 +59,7 @@ private:
     ui::Prompts& m_prompts;
     ui::DataGrid* m_gradePedido;
     ui::DataGrid* m_gradeTroca;
-    std::unique_ptr<session::AppExceptionHandler> m_ownHandler;
+    std::unique_ptr<plugin::AppExceptionHandler> m_ownHandler;
     Guard m_guard;
 };
 

@@ -9,7 +9,7 @@
 
 namespace varnelo::inbox {
 
-class FormGridColumns : public session::TableViewGridColumns {
+class FormGridColumns : public plugin::TableViewGridColumns {
 public:
     FormGridColumns(QTableView* view, QString ownerName)
         : TableViewGridColumns(view), m_ownerName(std::move(ownerName)) {}

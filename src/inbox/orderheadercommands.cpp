@@ -139,7 +139,7 @@ OrderHeaderCommands::CurrentOrder OrderHeaderCommands::currentOrder() const {
 }
 
 bool OrderHeaderCommands::allowed(const QString& permission, const QString& refusal) const {
-    if (session::CentreAllows(m_list.form().centreName(), permission))
+    if (plugin::CentreAllows(m_list.form().centreName(), permission))
         return true;
     m_list.form().prompts().information(refusal);
     return false;
@@ -166,7 +166,7 @@ void OrderHeaderCommands::refresh() {
 }
 
 void OrderHeaderCommands::MudarCliente1Click() {
-    if (!allowed(QString::fromUtf16(session::permission::TrocaCliente),
+    if (!allowed(QString::fromUtf16(plugin::permission::TrocaCliente),
                  QStringLiteral("Você não tem autorização para mudar o cliente do pedido nesse CD")))
         return;
     ui::Prompts& prompts = m_list.form().prompts();
@@ -180,7 +180,7 @@ void OrderHeaderCommands::MudarCliente1Click() {
         prompts.information(QStringLiteral("Código do cliente inválido"));
         return;
     }
-    const int found = session::QueryInteger(
+    const int found = plugin::QueryInteger(
         m_list.form().AIBZav(), QStringLiteral("select count(*) from clientes where codigo = :xcodigo"),
         {{QStringLiteral("xcodigo"), QVariant::fromValue<qlonglong>(*code)}});
     if (found == 0) {
@@ -208,7 +208,7 @@ void OrderHeaderCommands::MudarCliente1Click() {
 }
 
 void OrderHeaderCommands::changePaymentForm(const QString& form) {
-    if (!allowed(QString::fromUtf16(session::permission::TrocarPrazos),
+    if (!allowed(QString::fromUtf16(plugin::permission::TrocarPrazos),
                  QStringLiteral("Você não tem autorização para mudar o prazo do pedido nesse CD")))
         return;
     if (!m_list.form().prompts().confirm(
@@ -226,7 +226,7 @@ void OrderHeaderCommands::changePaymentForm(const QString& form) {
 }
 
 void OrderHeaderCommands::changePaymentTerm(QChar term) {
-    if (!allowed(QString::fromUtf16(session::permission::TrocarPrazos),
+    if (!allowed(QString::fromUtf16(plugin::permission::TrocarPrazos),
                  QStringLiteral("Você não tem autorização para mudar o prazo do pedido nesse CD")))
         return;
     if (!m_list.form().prompts().confirm(
@@ -275,7 +275,7 @@ void OrderHeaderCommands::AtualizarOrdemdeEntrega1Click() {
     // Without an order (or its code) the group key would reach every order of the centre.
     if (o.coddh.isEmpty())
         return;
-    const QString code = session::QueryString(
+    const QString code = plugin::QueryString(
         m_list.form().AIBZav(), QStringLiteral("select codordem from vendedores where codigo = :xcodigo"),
         {{QStringLiteral("xcodigo"), QVariant::fromValue<qlonglong>(o.vendedor)}});
     const QString ordem = clientKey(o.cpfCnpj) + QLatin1Char('-') + code;

@@ -165,8 +165,8 @@ void OrderList::LoadOrders() {
     // 1. How far back the centre lets the list go.
     const QString centre = m_form.centreName();
     QVariant limit = 0;
-    session::LookupCached(QStringLiteral("seg07.data"), QStringLiteral("limite_fat_entrada"),
-                          session::cachedRowFilter(QStringLiteral("nome"), centre), limit);
+    plugin::LookupCached(QStringLiteral("seg07.data"), QStringLiteral("limite_fat_entrada"),
+                          plugin::cachedRowFilter(QStringLiteral("nome"), centre), limit);
     if (!limit.isValid() || limit.isNull())
         throw Error(QStringLiteral("Limite de data do CD \"%1\" não encontrado").arg(centre));
     int days = 0;
@@ -177,7 +177,7 @@ void OrderList::LoadOrders() {
         if (!ok)
             throw Error(QStringLiteral("'%1' não é um número inteiro válido").arg(limitText));
     }
-    const QDate first = session::ServerDate().addDays(-days);
+    const QDate first = plugin::ServerDate().addDays(-days);
     if (first > m_form.filters().data1) {
         m_form.prompts().information(
             QStringLiteral("Seu limite de regressão de data de faturamento foi alcançado\r"
@@ -266,13 +266,13 @@ void OrderList::LoadCancelledOrders() {
 }
 
 void OrderList::FillSellerFilters() {
-    session::CacheSellers(m_form.AIBZav());
-    std::unique_ptr<dataset::TClientDataSet> sellers = session::OpenCachedTable(QStringLiteral("seg04.data"));
+    plugin::CacheSellers(m_form.AIBZav());
+    std::unique_ptr<dataset::TClientDataSet> sellers = plugin::OpenCachedTable(QStringLiteral("seg04.data"));
     if (sellers->active())
         sellers->setFiltered(false);
     m_form.setSellerEntries(entries(*sellers));
     if (sellers->active()) {
-        sellers->setFilter(session::cachedRowFilter(QStringLiteral("funcao"), QStringLiteral("SUPERVISOR")));
+        sellers->setFilter(plugin::cachedRowFilter(QStringLiteral("funcao"), QStringLiteral("SUPERVISOR")));
         sellers->setFiltered(true);
     }
     m_form.setSupervisorEntries(entries(*sellers));
@@ -307,7 +307,7 @@ void OrderList::EVendedorEnter() {
     const QString code = DigitsOnly(m_form.sellerCode());
     if (code.isEmpty())
         return;
-    const QString name = session::QueryString(
+    const QString name = plugin::QueryString(
         m_form.AIBZav(), QStringLiteral("select nome from vendedores where codigo = :xcodigo"),
         {{QStringLiteral("xcodigo"), QVariant::fromValue(code.toLongLong())}});
     m_form.selectSellerEntry(PadText(u'0', u'A', code, 4) + QStringLiteral(" - ") + name);

@@ -64,7 +64,7 @@ void OrderPrinting::ImpressaoPedidoClick() {
         return;
     }
     if (number("IMPCARREG") > 0 &&
-        !session::CentreAllows(centre, QString::fromUtf16(session::permission::ImpressaoPedidoLivre))) {
+        !plugin::CentreAllows(centre, QString::fromUtf16(plugin::permission::ImpressaoPedidoLivre))) {
         prompts.information(
             QStringLiteral("Você não tem autorização para imprimir um pedido já imrpesso nesse CD"));
         return;

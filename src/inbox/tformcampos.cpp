@@ -10,7 +10,7 @@
 
 namespace varnelo::inbox {
 
-TFormCampos::TFormCampos(session::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
+TFormCampos::TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
                          QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TFormCampos>()), m_grid(grid), m_store(store)
 {
@@ -30,7 +30,7 @@ void TFormCampos::applyChoice()
     if (m_applied)
         return;
     m_applied = true;
-    const QString subkey = session::gridColumnsSubkey(m_grid);
+    const QString subkey = plugin::gridColumnsSubkey(m_grid);
     for (int c = 0; c < m_grid.columnCount() && c < m_ui->CCampos->count(); ++c)
         m_grid.setColumnVisible(c, m_ui->CCampos->item(c)->checkState() == Qt::Checked);
     for (int c = 0; c < m_grid.columnCount() && c < m_ui->CCampos->count(); ++c)

@@ -14,7 +14,7 @@
 namespace Ui {
 class TFormCampos;
 }
-namespace varnelo::session {
+namespace varnelo::plugin {
 class GridColumnAccess;
 }
 namespace varnelo::win {
@@ -27,7 +27,7 @@ class TFormCampos : public QDialog {
     Q_OBJECT
 public:
     // titles: one per grid column, in column order.
-    TFormCampos(session::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
+    TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
                 QWidget* parent = nullptr);
     ~TFormCampos() override;
 
@@ -41,7 +41,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFormCampos> m_ui;
-    session::GridColumnAccess& m_grid;
+    plugin::GridColumnAccess& m_grid;
     win::UserRegistryStore& m_store;
     bool m_applied = false;
 };

@@ -13,7 +13,7 @@ TFormFiltro::TFormFiltro(const dataset::TClientDataSet& query, QWidget* parent)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
-    session::FillFieldList(query, *m_ui->CCampos, false);
+    plugin::FillFieldList(query, *m_ui->CCampos, false);
     if (m_ui->CCampos->count() > 0)
         m_ui->CCampos->setCurrentIndex(0);
     m_ui->CCondicoes->addItems(QueryFilter::conditionNames());
@@ -47,7 +47,7 @@ void TFormFiltro::CCondicoesChange()
 
 dataset::TField* TFormFiltro::field() const
 {
-    return session::fieldOfItem(*m_ui->CCampos, m_ui->CCampos->currentIndex());
+    return plugin::fieldOfItem(*m_ui->CCampos, m_ui->CCampos->currentIndex());
 }
 
 QueryFilter::Condition TFormFiltro::condition() const

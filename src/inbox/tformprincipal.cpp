@@ -51,7 +51,7 @@ TFormPrincipal::TFormPrincipal(QWidget* parent, ui::Prompts* prompts)
     setWindowFlags(parent ? Qt::Widget : Qt::Window);
 
     // Installed with the window, as everything the window's handlers let escape goes there.
-    d->errorHandler = std::make_unique<session::AppExceptionHandler>(
+    d->errorHandler = std::make_unique<plugin::AppExceptionHandler>(
         windowTitle(), [this] { return focusedControlName(); }, d->AIBZav.get(), d->prompts);
 
     d->PAguarde = new ui::WaitPanel(this);
@@ -129,7 +129,7 @@ TFormPrincipal::~TFormPrincipal() {
 ui::Prompts& TFormPrincipal::prompts() const {
     return *d->prompts;
 }
-session::AppExceptionHandler& TFormPrincipal::errorHandler() const {
+plugin::AppExceptionHandler& TFormPrincipal::errorHandler() const {
     return *d->errorHandler;
 }
 db::TInfoIBDatabase& TFormPrincipal::AIBZav() const {
@@ -229,7 +229,7 @@ void TFormPrincipal::runPedidosSemItens() {
 void TFormPrincipal::styleGridTitles() {
     for (QTableView* grid : findChildren<QTableView*>()) {
         FormGridColumns columns(grid, objectName());
-        session::StyleGridTitles(columns);
+        plugin::StyleGridTitles(columns);
     }
 }
 
@@ -239,8 +239,8 @@ void TFormPrincipal::fillFieldChooser() {
     const QSignalBlocker quiet(box);
     box->clear();
     if (d->Qry_Pedidos->active()) {
-        QList<session::FieldListEntry> entries;
-        session::FillFieldList(*d->Qry_Pedidos, entries, false);
+        QList<plugin::FieldListEntry> entries;
+        plugin::FillFieldList(*d->Qry_Pedidos, entries, false);
         for (const auto& e : entries)
             box->addItem(e.text, e.field ? e.field->fieldName() : QString());
     } else {
@@ -258,7 +258,7 @@ void TFormPrincipal::fillFieldChooser() {
 
 void TFormPrincipal::applyOrderGridVisibility() {
     FormGridColumns columns(d->ui.Grade1, objectName());
-    session::ApplyGridColumnVisibility(columns);
+    plugin::ApplyGridColumnVisibility(columns);
 }
 
 void TFormPrincipal::showInHost() {

@@ -39,7 +39,7 @@ class TInfoIBDatabase;
 class TInfoIBQuery;
 class TInfoIBTransaction;
 } // namespace varnelo::db
-namespace varnelo::session {
+namespace varnelo::plugin {
 class AppExceptionHandler;
 }
 namespace varnelo::ui {
@@ -62,7 +62,7 @@ public:
     ~TFormPrincipal() override;
 
     ui::Prompts& prompts() const;
-    session::AppExceptionHandler& errorHandler() const;
+    plugin::AppExceptionHandler& errorHandler() const;
 
     db::TInfoIBDatabase& AIBZav() const;
     db::TInfoIBDatabase& DBSuporte() const;

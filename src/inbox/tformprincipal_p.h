@@ -13,7 +13,7 @@
 namespace varnelo::dataset {
 class TClientDataSet;
 }
-namespace varnelo::session {
+namespace varnelo::plugin {
 class AppExceptionHandler;
 }
 namespace varnelo::ui {
@@ -40,7 +40,7 @@ public:
     std::unique_ptr<db::TInfoIBTransaction> Tr_Excluir;
     std::unique_ptr<db::TInfoIBQuery> Qry_Excluir;
     std::unique_ptr<dataset::TClientDataSet> centres;
-    std::unique_ptr<session::AppExceptionHandler> errorHandler;
+    std::unique_ptr<plugin::AppExceptionHandler> errorHandler;
     ui::WaitPanel* PAguarde = nullptr;
 };
 

@@ -26,15 +26,15 @@ void report(const EmailReportOptions& options, EmailReportsSummary& summary, con
     QStringList secrets;
     if (!r.password.isEmpty())
         secrets << r.password;
-    const QString message = session::maskSecrets(
+    const QString message = plugin::maskSecrets(
         QStringLiteral("Relatório por e-mail %1 (%2): %3: %4").arg(r.id).arg(r.title, what, messageOf(e)),
         secrets);
     summary.errors << message;
-    const QString className = session::AppExceptionHandler::errorClassName(e);
+    const QString className = plugin::AppExceptionHandler::errorClassName(e);
     if (options.onError)
         options.onError(message, className);
     else
-        session::WriteErrorLog(message, className, QString(), options.errorLogCaption);
+        plugin::WriteErrorLog(message, className, QString(), options.errorLogCaption);
 }
 
 EmailReport reportOf(db::TInfoIBQuery& q) {

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
 
     options.onError = [](const QString& message, const QString& className) {
         std::cerr << "varnelo-mail: " << message.toStdString() << std::endl;
-        session::WriteErrorLog(message, className, QString(), QStringLiteral("varnelo-mail"));
+        plugin::WriteErrorLog(message, className, QString(), QStringLiteral("varnelo-mail"));
     };
     try {
         db::TInfoIBDatabase database;

@@ -48,17 +48,17 @@ void writeLog(const Run& run, const QString& message, const QString& className) 
     if (run.options.onError)
         run.options.onError(message, className);
     else
-        session::WriteErrorLog(message, className, QString(), run.options.errorLogCaption);
+        plugin::WriteErrorLog(message, className, QString(), run.options.errorLogCaption);
 }
 
 void logFailure(Run& run, const std::exception& e) {
     const QString message =
-        session::maskSecrets(QStringLiteral("Relatórios por e-mail: %1")
+        plugin::maskSecrets(QStringLiteral("Relatórios por e-mail: %1")
                                  .arg(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
                                                                      : QString::fromLocal8Bit(e.what())),
                              {run.source->paramValue(QStringLiteral("password"))});
     run.summary.errors << message;
-    writeLog(run, message, session::AppExceptionHandler::errorClassName(e));
+    writeLog(run, message, plugin::AppExceptionHandler::errorClassName(e));
 }
 
 void finish(const std::shared_ptr<Run>& run) {

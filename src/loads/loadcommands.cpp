@@ -123,8 +123,8 @@ void LoadCommands::createLoad() {
         return;
 
     QVariant costCentre;
-    session::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("cc_vales"), QString(), costCentre);
-    const VoucherContext context{session::ServerDate(), QDateTime::currentDateTime(),
+    plugin::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("cc_vales"), QString(), costCentre);
+    const VoucherContext context{plugin::ServerDate(), QDateTime::currentDateTime(),
                                  costCentre.isNull() ? QString() : costCentre.toString(), form.centreName()};
     LoadWriter(form.AIBZav(), form.Qry_Geral(), form.Tr_Geral())
         .create(dialog.trip(), context, form.prompts());
@@ -181,9 +181,9 @@ void LoadCommands::editLoad(int load) {
         rows.append({field("PEDIDO")->asLargeInt(), field("TIPO_PEDIDO")->asString(), field("DATA")->asDate(),
                      field("NOME_RAZAO")->asString(), field("NOME")->asString(), money(*field("TOTAL"))});
 
-    const double voucher = session::QueryFloat(form.AIBZav(), LoadStatements::loadVoucher(load));
+    const double voucher = plugin::QueryFloat(form.AIBZav(), LoadStatements::loadVoucher(load));
     dialog.setVoucher(text::Decimal::fromDouble(voucher, 2, text::Rounding::HalfUp));
-    dialog.lockVoucher(session::QueryInteger(form.AIBZav(), LoadStatements::voucherPostings(load)) > 0);
+    dialog.lockVoucher(plugin::QueryInteger(form.AIBZav(), LoadStatements::voucherPostings(load)) > 0);
     dialog.setLoadNumber(load);
     dialog.showFirstPage();
 

@@ -18,7 +18,7 @@ LoadWriter::LoadWriter(db::TInfoIBDatabase& main, db::TInfoIBQuery& query,
 
 qint64 LoadWriter::orderInAnotherLoad(const QList<qint64>& orders) const {
     for (qint64 order : orders)
-        if (session::QueryInteger(m_main, LoadStatements::orderInLoads(order)) > 0)
+        if (plugin::QueryInteger(m_main, LoadStatements::orderInLoads(order)) > 0)
             return order;
     return 0;
 }
@@ -53,7 +53,7 @@ void LoadWriter::save(int load, const LoadTrip& trip) {
 }
 
 int LoadWriter::newLoadNumber(const LoadTrip& trip) const {
-    return session::QueryInteger(
+    return plugin::QueryInteger(
         m_main, LoadStatements::newLoadNumber(trip.departure, trip.odometer),
         {{QStringLiteral("xmotorista"), trip.driver}, {QStringLiteral("xveiculo"), trip.vehicle}});
 }

@@ -80,7 +80,7 @@ TFormCarregamento::TFormCarregamento(db::TInfoIBDatabase& main, QWidget* parent,
         });
     });
     inbox::FormGridColumns titles(m_ui->GradeLote, objectName());
-    session::StyleGridTitles(titles);
+    plugin::StyleGridTitles(titles);
 
     connect(m_ui->BtAplicar, &QPushButton::clicked, this,
             [this] { run(m_ui->BtAplicar, [this] { BtAplicarClick(); }); });

@@ -15,7 +15,7 @@
 #include <cxxabi.h>
 #endif
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 AppExceptionHandler::AppExceptionHandler(QString caption, std::function<QString()> focusedControl,
                                          db::TInfoIBDatabase* mainConnection, ui::Prompts* prompts)
@@ -108,4 +108,4 @@ void AppExceptionHandler::handleCurrentException(QObject* sender) {
     }
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

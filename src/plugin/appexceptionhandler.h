@@ -27,7 +27,7 @@ namespace varnelo::ui {
 class Prompts;
 }
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 inline constexpr char16_t kMoreInformation[] = u"Para mais informações fale com o Administrador do Sistema";
 
@@ -71,4 +71,4 @@ private:
     QStringList m_extraSecrets;
 };
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 QDate zeroDate() {
     return QDate(1899, 12, 30);
@@ -64,4 +64,4 @@ QString cachedRowFilter(const QString& column, const QString& value) {
     return column + QLatin1String(" = '") + quoted + QLatin1Char('\'');
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

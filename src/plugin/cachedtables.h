@@ -20,7 +20,7 @@ namespace varnelo::db {
 class TInfoIBDatabase;
 }
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 // The zero date of the host's date values (day 0, 30/12/1899), what ServerDate gives without its file.
 QDate zeroDate();
@@ -51,4 +51,4 @@ QString cachedRowFilter(const QString& column, const QString& value);
 void CacheSellers(const db::TInfoIBDatabase& connection);
 void CachePaymentTypes(const db::TInfoIBDatabase& connection);
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

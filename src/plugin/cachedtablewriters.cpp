@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 namespace {
 
@@ -36,4 +36,4 @@ void CachePaymentTypes(const db::TInfoIBDatabase& connection) {
                QStringLiteral("seg09.data"));
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -4,7 +4,7 @@
 
 #include <QVariant>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 bool CentreAllows(const QString& centre, const QString& permissionName, const QString& keyColumn) {
     QVariant value;
@@ -12,4 +12,4 @@ bool CentreAllows(const QString& centre, const QString& permissionName, const QS
     return value.isValid() && !value.isNull() && value.toString() == QLatin1String("SIM");
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

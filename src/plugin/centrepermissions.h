@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 // Permission columns of "seg07.data".
 namespace permission {
@@ -26,4 +26,4 @@ inline constexpr char16_t BaixarBoleto[] = u"baixar_boleto";
 bool CentreAllows(const QString& centre, const QString& permissionName,
                   const QString& keyColumn = QStringLiteral("nome"));
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 namespace {
 
@@ -75,4 +75,4 @@ void WriteErrorLog(const QString& message, const QString& errorClassName, const 
     }
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -19,7 +19,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 struct ErrorLogRecord {
     QDateTime when;
@@ -46,4 +46,4 @@ bool appendErrorLog(const QString& path, const ErrorLogRecord& record,
 QByteArray formatErrorLogRecord(const ErrorLogRecord& record, bool newFile,
                                 const text::RegionalSettings& regional = text::RegionalSettings::current());
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 void FillFieldList(const dataset::TClientDataSet& query, QList<FieldListEntry>& list, bool useFieldNames) {
     list.clear();
@@ -28,4 +28,4 @@ dataset::TField* fieldOfItem(const QComboBox& box, int index, int fieldRole) {
     return static_cast<dataset::TField*>(box.itemData(index, fieldRole).value<void*>());
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -9,7 +9,7 @@
 
 class QComboBox;
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 struct FieldListEntry {
     QString text;
@@ -27,4 +27,4 @@ void FillFieldList(const dataset::TClientDataSet& query, QComboBox& box, bool us
 // The field an item of such a combo box stands for; nullptr for an item without one.
 dataset::TField* fieldOfItem(const QComboBox& box, int index, int fieldRole = Qt::UserRole);
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

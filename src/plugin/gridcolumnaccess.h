@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 class GridColumnAccess {
 public:
@@ -26,4 +26,4 @@ public:
     virtual void setTitleStyle(unsigned background, unsigned fontColor, bool bold) = 0;
 };
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

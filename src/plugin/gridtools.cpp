@@ -1,6 +1,6 @@
 #include "src/plugin/gridtools.h"
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 QString gridColumnsSubkey(const GridColumnAccess& grid) {
     return QStringLiteral("ShowGridColumns.") + grid.ownerName() + QLatin1Char('.') + grid.gridName();
@@ -21,4 +21,4 @@ void StyleGridTitles(GridColumnAccess& grid) {
     grid.setTitleStyle(kGridTitleColor, kGridTitleFontColor, true);
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 // RGB(86, 125, 176): the title colour of every grid (11566422 as the host writes colours, BGR).
 inline constexpr unsigned kGridTitleColor = 0x567DB0;
@@ -26,4 +26,4 @@ void ApplyGridColumnVisibility(GridColumnAccess& grid, const win::UserRegistrySt
 // Every title: background kGridTitleColor, white bold font.
 void StyleGridTitles(GridColumnAccess& grid);
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -2,7 +2,7 @@
 
 #include "platform/win/winpath.h"
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
@@ -29,4 +29,4 @@ QString SupportDatabaseName() {
     return hostSettings().readString(kGeneral, QStringLiteral("DBSuporte"), defaultSupportDatabaseName());
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 // The settings file as the host names it, and where it is on this machine.
 inline constexpr char16_t kHostSettingsWindowsPath[] = u"C:\\Zav\\Bin\\Zav.ini";
@@ -26,4 +26,4 @@ inline constexpr char16_t kDefaultSupportDatabase[] = u"localhost:/var/lib/zav/s
 QString defaultSupportDatabaseName();
 QString SupportDatabaseName();
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 namespace {
 
@@ -129,4 +129,4 @@ bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString&
     return CreateTableFromFields(connection, tableName, fields);
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

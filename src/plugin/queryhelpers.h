@@ -19,7 +19,7 @@ namespace varnelo::db {
 class TInfoIBDatabase;
 }
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 using QueryParams = QList<QPair<QString, QVariant>>;
 
@@ -50,4 +50,4 @@ bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString&
 bool CreateTableFromFields(const db::TInfoIBDatabase& connection, const QString& tableName,
                            const dataset::TClientDataSet& resultSet);
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -1,6 +1,6 @@
 #include "src/plugin/reportexports.h"
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 const QList<ReportExportFormat>& reportExportFormats() {
     static const QList<ReportExportFormat> formats{
@@ -11,4 +11,4 @@ const QList<ReportExportFormat>& reportExportFormats() {
     return formats;
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

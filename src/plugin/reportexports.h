@@ -12,7 +12,7 @@
 #include <QList>
 #include <functional>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 enum class ReportExportFormat {
     Text, // plain text
@@ -42,4 +42,4 @@ template <class Report> bool AttachReportExports(Report& report) {
     return true;
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

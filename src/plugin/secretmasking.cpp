@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 namespace {
 
@@ -100,4 +100,4 @@ QString maskSecrets(const QString& text, const QStringList& knownSecrets) {
     return out;
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -11,10 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 inline constexpr char16_t kMask[] = u"****";
 
 QString maskSecrets(const QString& text, const QStringList& knownSecrets = {});
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 TableViewGridColumns::TableViewGridColumns(QTableView* view, int fieldNameRole)
     : m_view(view), m_fieldNameRole(fieldNameRole) {}
@@ -50,4 +50,4 @@ void TableViewGridColumns::setTitleStyle(unsigned background, unsigned fontColor
             .arg(hex(background), hex(fontColor), bold ? QStringLiteral("bold") : QStringLiteral("normal")));
 }
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -10,7 +10,7 @@
 
 class QTableView;
 
-namespace varnelo::session {
+namespace varnelo::plugin {
 
 class TableViewGridColumns : public GridColumnAccess {
 public:
@@ -29,4 +29,4 @@ private:
     int m_fieldNameRole;
 };
 
-} // namespace varnelo::session
+} // namespace varnelo::plugin

@@ -10,7 +10,7 @@ const QString kSection = QStringLiteral("Imp_Matricial");
 
 PrinterSettings PrinterSettings::load()
 {
-    const win::IniFile ini = session::hostSettings();
+    const win::IniFile ini = plugin::hostSettings();
     PrinterSettings s;
     s.PrinterType = ini.readInteger(kSection, QStringLiteral("Tipo_Impressora"), 0);
     s.Choice.PortIndex = ini.readInteger(kSection, QStringLiteral("Porta"), 0);
@@ -20,7 +20,7 @@ PrinterSettings PrinterSettings::load()
 
 void PrinterSettings::save() const
 {
-    win::IniFile ini = session::hostSettings();
+    win::IniFile ini = plugin::hostSettings();
     ini.writeInteger(kSection, QStringLiteral("Tipo_Impressora"), PrinterType);
     ini.writeInteger(kSection, QStringLiteral("Porta"), Choice.PortIndex);
     ini.writeString(kSection, QStringLiteral("Imp_Matricial"), Choice.Path);

@@ -17,12 +17,12 @@ namespace varnelo::test {
 struct OpenedModule {
     // A top-level window of 1280 by 800, active; null `form` when the start-up made none.
     explicit OpenedModule(ModuleEnvironment& env) {
-        plugin::StartupArgs args;
+        plugin::entry::StartupArgs args;
         args.caption = QStringLiteral("Caixa de Entrada");
         args.databaseName = env.mainDatabase();
         args.userName = env.demo().user;
         args.password = env.demo().password;
-        form.reset(plugin::ModuleStartup::run(args, &prompts));
+        form.reset(plugin::entry::ModuleStartup::run(args, &prompts));
         if (form) {
             form->resize(1280, 800);
             form->activateWindow();

@@ -17,14 +17,14 @@ VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win:
     // The module only takes references to the host's strings, for the length of the call.
     const win::HostStringRef c(caption), db(databaseName), u(userName), p(password), x(unusedText);
     try {
-        plugin::StartupArgs args;
+        plugin::entry::StartupArgs args;
         args.caption = c.text();
         args.parentWindow = parentWindow;
         args.hostToken = hostToken;
         args.databaseName = db.text();
         args.userName = u.text();
         args.password = p.text();
-        plugin::ModuleStartup::run(args);
+        plugin::entry::ModuleStartup::run(args);
     } catch (...) {
         QTextStream(stderr) << "CallProc: erro inesperado\n";
     }
@@ -52,5 +52,5 @@ VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL CategoryIcon()
 
 VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL NewPosition()
 {
-    plugin::ModuleStartup::newPosition();
+    plugin::entry::ModuleStartup::newPosition();
 }

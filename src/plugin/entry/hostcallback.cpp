@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 namespace {
 
@@ -37,4 +37,4 @@ bool callHostSetLibOpen(std::uint32_t token)
     }
 }
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

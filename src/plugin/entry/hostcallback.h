@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 // Calls SetLibOpen(token) when the running program exports it; true when it was called and
 // returned normally. Never throws.
 bool callHostSetLibOpen(std::uint32_t token);
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

@@ -1,1 +1,1 @@
-// The shared library's own translation unit: the exports come whole from varnelo_entry.
+// The shared library's own translation unit: the exports come whole from varnelo_plugin_entry.

@@ -22,7 +22,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 namespace {
 
@@ -46,15 +46,15 @@ QString messageOf(const std::exception& e) {
 // which file and key would set it, since the server's text alone points at a default nobody chose.
 void connectSupport(inbox::TFormPrincipal& form)
 {
-    const win::IniFile settings = session::hostSettings();
+    const win::IniFile settings = plugin::hostSettings();
     const bool named = settings.valueExists(QStringLiteral("General"), QStringLiteral("DBSuporte"));
-    const QString database = session::SupportDatabaseName();
+    const QString database = plugin::SupportDatabaseName();
     try {
         form.connectSupport(database);
     } catch (const std::exception& e) {
         if (named)
             throw;
-        const QString file = QString::fromUtf16(session::kHostSettingsWindowsPath);
+        const QString file = QString::fromUtf16(plugin::kHostSettingsWindowsPath);
         const QString why = QFileInfo::exists(settings.fileName())
                                 ? QStringLiteral("não tem a chave DBSuporte na seção [General]")
                                 : QStringLiteral("não foi encontrado");
@@ -82,17 +82,17 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, l
         {"UploadUrl",
          [&state] {
              QVariant url;
-             session::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(),
+             plugin::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(),
                                    url);
              state.UploadUrl = url.isNull() ? QString() : url.toString();
          }},
-        {"CachePaymentTypes", [form] { session::CachePaymentTypes(form->DBSuporte()); }},
+        {"CachePaymentTypes", [form] { plugin::CachePaymentTypes(form->DBSuporte()); }},
         {"FirstPage", [form] { form->showFirstPage(); }},
-        {"DateFilters", [form] { form->setDateFilters(session::ServerDate()); }},
+        {"DateFilters", [form] { form->setDateFilters(plugin::ServerDate()); }},
         {"Centres",
          [form] {
-             form->loadCentres(session::OpenCachedTable(QStringLiteral("seg07.data")),
-                               session::DefaultStoreName());
+             form->loadCentres(plugin::OpenCachedTable(QStringLiteral("seg07.data")),
+                               plugin::DefaultStoreName());
          }},
         {"CheckStatuses", [form] { form->checkAllStatuses(); }},
         {"SearchKinds", [form] { form->resetSearchKinds(); }},
@@ -179,7 +179,7 @@ inbox::TFormPrincipal* ModuleStartup::run(const StartupArgs& args, ui::Prompts* 
         QStringList secrets;
         if (!args.password.isEmpty())
             secrets << args.password;
-        out.information(session::maskSecrets(messageOf(e), secrets));
+        out.information(plugin::maskSecrets(messageOf(e), secrets));
     } catch (...) {
         out.information(QStringLiteral("Erro desconhecido ao abrir o módulo"));
     }
@@ -196,4 +196,4 @@ void ModuleStartup::newPosition() {
     }
 }
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

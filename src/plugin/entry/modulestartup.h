@@ -21,7 +21,7 @@ namespace varnelo::inbox {
 class TFormPrincipal;
 }
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 struct StartupArgs {
     QString caption;
@@ -50,4 +50,4 @@ public:
     static void newPosition();
 };
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

@@ -1,6 +1,6 @@
 #include "src/plugin/entry/modulestate.h"
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 namespace {
 
@@ -23,4 +23,4 @@ void ModuleState::clear()
     UploadUrl.clear();
 }
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

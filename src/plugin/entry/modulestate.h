@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 class ModuleState {
 public:
@@ -25,4 +25,4 @@ public:
     void clear();
 };
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

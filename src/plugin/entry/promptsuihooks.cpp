@@ -3,7 +3,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/waitwindow.h"
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 PromptsUiHooks::PromptsUiHooks() = default;
 PromptsUiHooks::~PromptsUiHooks() = default;
@@ -24,4 +24,4 @@ void PromptsUiHooks::error(const QString& text) {
     ui::currentPrompts().error(text);
 }
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

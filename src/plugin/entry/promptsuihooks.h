@@ -10,7 +10,7 @@ namespace varnelo::ui {
 class WaitWindow;
 }
 
-namespace varnelo::plugin {
+namespace varnelo::plugin::entry {
 
 class PromptsUiHooks : public db::UiHooks {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<ui::WaitWindow> m_wait;
 };
 
-} // namespace varnelo::plugin
+} // namespace varnelo::plugin::entry

@@ -39,8 +39,8 @@ struct CommandsTest : varnelo::test::LoadFixture {
     void SetUp() override {
         LoadFixture::SetUp();
         form->showFirstPage();
-        form->setDateFilters(varnelo::session::ServerDate());
-        form->loadCentres(varnelo::session::OpenCachedTable("seg07.data"), "VELDRA");
+        form->setDateFilters(varnelo::plugin::ServerDate());
+        form->loadCentres(varnelo::plugin::OpenCachedTable("seg07.data"), "VELDRA");
         form->checkAllStatuses();
         form->resetSearchKinds();
         pages = new varnelo::inbox::OrderInbox(*form);
@@ -48,7 +48,7 @@ struct CommandsTest : varnelo::test::LoadFixture {
         list().selection().setFilePath(env->path("CAIXAENTRADA.selist"));
         findControl<QComboBox>(*form, "CLancado")->setCurrentText("TODOS");
         findControl<QComboBox>(*form, "CBaixado")->setCurrentText("TD");
-        findControl<QDateEdit>(*form, "Data1")->setDate(varnelo::session::ServerDate().addDays(-59));
+        findControl<QDateEdit>(*form, "Data1")->setDate(varnelo::plugin::ServerDate().addDays(-59));
         list().LoadOrders();
     }
     varnelo::inbox::OrderList& list() const { return pages->list(); }

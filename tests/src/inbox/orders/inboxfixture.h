@@ -32,8 +32,8 @@ struct InboxFixture {
         form = std::make_unique<inbox::TFormPrincipal>(nullptr, &prompts);
         form->connectMain(env.mainDatabase(), env.demo().user, env.demo().password);
         form->showFirstPage();
-        form->setDateFilters(session::ServerDate());
-        form->loadCentres(session::OpenCachedTable("seg07.data"), "VELDRA");
+        form->setDateFilters(plugin::ServerDate());
+        form->loadCentres(plugin::OpenCachedTable("seg07.data"), "VELDRA");
         form->checkAllStatuses();
         form->resetSearchKinds();
         list = new inbox::OrderList(*form);
@@ -43,7 +43,7 @@ struct InboxFixture {
         // Every order of the demo set, launched or not, settled or not.
         ui<QComboBox>("CLancado")->setCurrentText("TODOS");
         ui<QComboBox>("CBaixado")->setCurrentText("TD");
-        ui<QDateEdit>("Data1")->setDate(session::ServerDate().addDays(-59));
+        ui<QDateEdit>("Data1")->setDate(plugin::ServerDate().addDays(-59));
         list->LoadOrders();
         form->resize(1200, 800);
     }

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using varnelo::test::InboxFixture;
-using varnelo::session::ServerDate;
+using varnelo::plugin::ServerDate;
 
 TEST(OrderList, DateLimitOfTheCentre)
 {

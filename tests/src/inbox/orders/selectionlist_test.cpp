@@ -140,8 +140,8 @@ TEST(SelectionList, ReadOnlyHostFolderMovesTheFilesToTheUsersDataFolder) {
         next.load(prompts);
         EXPECT_EQ(next.count(), 1);
 
-        EXPECT_EQ(varnelo::session::errorLogPath(), c.expectedFolder + "/ZavError.log");
-        varnelo::session::WriteErrorLog("falha " + QString(c.name), "Error", "", "Caixa de Entrada");
+        EXPECT_EQ(varnelo::plugin::errorLogPath(), c.expectedFolder + "/ZavError.log");
+        varnelo::plugin::WriteErrorLog("falha " + QString(c.name), "Error", "", "Caixa de Entrada");
         QFile log(c.expectedFolder + "/ZavError.log");
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         EXPECT_TRUE(log.readAll().contains(("falha " + QString(c.name)).toLatin1()));

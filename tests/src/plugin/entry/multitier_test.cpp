@@ -24,7 +24,7 @@
 #include <memory>
 #include <optional>
 
-using varnelo::plugin::ModuleState;
+using varnelo::plugin::entry::ModuleState;
 
 namespace {
 
@@ -139,9 +139,9 @@ TEST(MultiTierStartup, OpensThroughTheGatewayWithAnEmptyOrderList) {
     varnelo::ui::ScopedPrompts scoped(prompts);
     QWidget host;
     QStringList trace;
-    varnelo::plugin::ModuleStartup::setStepObserver([&](int, const QString& name) { trace << name; });
+    varnelo::plugin::entry::ModuleStartup::setStepObserver([&](int, const QString& name) { trace << name; });
     auto* form = site->open(host);
-    varnelo::plugin::ModuleStartup::setStepObserver({});
+    varnelo::plugin::entry::ModuleStartup::setStepObserver({});
     ASSERT_TRUE(form);
     EXPECT_EQ(trace.last(), QStringLiteral("Show")) << trace.join(", ").toStdString();
     EXPECT_TRUE(prompts.shown().empty())

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using varnelo::plugin::ModuleState;
+using varnelo::plugin::entry::ModuleState;
 
 TEST(WithoutHostCallback, NewPositionBeforeAnyCallProcDoesNothing)
 {
@@ -25,7 +25,7 @@ TEST(WithoutHostCallback, NewPositionBeforeAnyCallProcDoesNothing)
 TEST(WithoutHostCallback, TheModuleOpensNormally)
 {
     varnelo::test::widgetApp();
-    EXPECT_FALSE(varnelo::plugin::callHostSetLibOpen(7));
+    EXPECT_FALSE(varnelo::plugin::entry::callHostSetLibOpen(7));
     varnelo::test::ModuleEnvironment env;
     varnelo::ui::ScriptedPrompts prompts;
     varnelo::ui::ScopedPrompts scoped(prompts);

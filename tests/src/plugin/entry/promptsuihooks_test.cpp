@@ -17,7 +17,7 @@
 
 using namespace varnelo;
 using namespace varnelo::db;
-using varnelo::plugin::PromptsUiHooks;
+using varnelo::plugin::entry::PromptsUiHooks;
 
 namespace {
 
@@ -76,17 +76,17 @@ TEST(ModuleHooks, TheStartUpInstallsThemAndKeepsHooksACallerInstalled) {
     ui::ScriptedPrompts prompts;
     ui::ScopedPrompts scoped(prompts);
     QTemporaryDir dir;
-    plugin::StartupArgs args;
+    plugin::entry::StartupArgs args;
     args.databaseName = dir.filePath(QStringLiteral("nao/existe.fdb")); // the start-up stops at the connect
     UiHooks::setCurrent(nullptr);                                       // as in a module just loaded
     {
         dbtest::RecordingHooks own;
         ScopedUiHooks installed(own);
-        std::unique_ptr<inbox::TFormPrincipal> form(plugin::ModuleStartup::run(args, &prompts));
+        std::unique_ptr<inbox::TFormPrincipal> form(plugin::entry::ModuleStartup::run(args, &prompts));
         EXPECT_EQ(UiHooks::installedHooks(), &own);
     }
     EXPECT_EQ(UiHooks::installedHooks(), nullptr);
-    std::unique_ptr<inbox::TFormPrincipal> form(plugin::ModuleStartup::run(args, &prompts));
+    std::unique_ptr<inbox::TFormPrincipal> form(plugin::entry::ModuleStartup::run(args, &prompts));
     EXPECT_NE(dynamic_cast<PromptsUiHooks*>(UiHooks::installedHooks()), nullptr);
     EXPECT_EQ(&UiHooks::current(), UiHooks::installedHooks());
 }

@@ -28,8 +28,8 @@
 #include <algorithm>
 
 using varnelo::inbox::TFormPrincipal;
-using varnelo::plugin::ModuleStartup;
-using varnelo::plugin::ModuleState;
+using varnelo::plugin::entry::ModuleStartup;
+using varnelo::plugin::entry::ModuleState;
 
 namespace {
 std::vector<std::uint32_t> g_tokens;

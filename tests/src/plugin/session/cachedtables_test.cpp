@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace varnelo::session;
+using namespace varnelo::plugin;
 using varnelo::dataset::DataSetError;
 using varnelo::dataset::TClientDataSet;
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace varnelo::session;
+using namespace varnelo::plugin;
 
 namespace {
 

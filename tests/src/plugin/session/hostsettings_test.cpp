@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace varnelo::session;
+using namespace varnelo::plugin;
 
 namespace {
 

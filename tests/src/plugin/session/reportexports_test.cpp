@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace varnelo::session;
+using namespace varnelo::plugin;
 
 namespace {
 struct FakeEngineReport {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using varnelo::session::maskSecrets;
+using varnelo::plugin::maskSecrets;
 
 TEST(SecretMasking, PasswordsAndConnectionParameters) {
     struct Case {

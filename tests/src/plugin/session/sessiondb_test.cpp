@@ -21,7 +21,7 @@
 #include <memory>
 
 using namespace varnelo;
-using namespace varnelo::session;
+using namespace varnelo::plugin;
 using dataset::TClientDataSet;
 
 namespace {
