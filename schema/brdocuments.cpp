@@ -4,8 +4,7 @@ namespace varnelo::schema {
 
 namespace {
 
-bool allDigits(const QString& s)
-{
+bool allDigits(const QString& s) {
     for (QChar c : s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
@@ -14,8 +13,7 @@ bool allDigits(const QString& s)
 
 // Modulus-11 digit over `digits` with the weights starting at `firstWeight` and wrapping
 // from 2 back to 9 (CNPJ) or running down to 2 (CPF, whose weights never wrap).
-int mod11Digit(const QString& digits, int firstWeight, bool wrap)
-{
+int mod11Digit(const QString& digits, int firstWeight, bool wrap) {
     int sum = 0;
     int weight = firstWeight;
     for (QChar c : digits) {
@@ -28,8 +26,7 @@ int mod11Digit(const QString& digits, int firstWeight, bool wrap)
     return rest < 2 ? 0 : 11 - rest;
 }
 
-bool sameDigit(const QString& s)
-{
+bool sameDigit(const QString& s) {
     for (QChar c : s)
         if (c != s.front())
             return false;
@@ -38,8 +35,7 @@ bool sameDigit(const QString& s)
 
 } // namespace
 
-QString digitsOf(const QString& text)
-{
+QString digitsOf(const QString& text) {
     QString out;
     for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -47,8 +43,7 @@ QString digitsOf(const QString& text)
     return out;
 }
 
-QString cpfCheckDigits(const QString& nineDigits)
-{
+QString cpfCheckDigits(const QString& nineDigits) {
     if (nineDigits.size() != 9 || !allDigits(nineDigits))
         return {};
     const int d1 = mod11Digit(nineDigits, 10, false);
@@ -56,8 +51,7 @@ QString cpfCheckDigits(const QString& nineDigits)
     return QString(QChar('0' + d1)) + QChar('0' + d2);
 }
 
-QString cnpjCheckDigits(const QString& twelveDigits)
-{
+QString cnpjCheckDigits(const QString& twelveDigits) {
     if (twelveDigits.size() != 12 || !allDigits(twelveDigits))
         return {};
     const int d1 = mod11Digit(twelveDigits, 5, true);
@@ -65,27 +59,23 @@ QString cnpjCheckDigits(const QString& twelveDigits)
     return QString(QChar('0' + d1)) + QChar('0' + d2);
 }
 
-bool isValidCpf(const QString& cpf)
-{
+bool isValidCpf(const QString& cpf) {
     const QString d = digitsOf(cpf);
     return d.size() == 11 && !sameDigit(d) && cpfCheckDigits(d.left(9)) == d.right(2);
 }
 
-bool isValidCnpj(const QString& cnpj)
-{
+bool isValidCnpj(const QString& cnpj) {
     const QString d = digitsOf(cnpj);
     return d.size() == 14 && !sameDigit(d) && cnpjCheckDigits(d.left(12)) == d.right(2);
 }
 
-QString formatCpf(const QString& d)
-{
+QString formatCpf(const QString& d) {
     if (d.size() != 11 || !allDigits(d))
         return {};
     return d.mid(0, 3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
 }
 
-QString formatCnpj(const QString& d)
-{
+QString formatCnpj(const QString& d) {
     if (d.size() != 14 || !allDigits(d))
         return {};
     return d.mid(0, 2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);

@@ -92,30 +92,30 @@ struct DemoMobileItem {
 struct DemoOrder {
     int pedido = 0;
     QString coddh;
-    int cliente = 0;      // index into the client list
+    int cliente = 0; // index into the client list
     int codigoCliente = 0;
     int codigoVendedor = 0;
-    QDate data;           // handheld date
-    QDate dataMestre;     // header date
+    QDate data;       // handheld date
+    QDate dataMestre; // header date
     QString status;
     QString lancado;
     QString tipoPedido;
     QString tipoCliente;
     QString pgto;
     double totalEsperado = 0;
-    QString obs;          // null when empty
+    QString obs; // null when empty
     QString arquivoXml;
     QString loteCompleto;
 
     bool hasHeader = true;
-    int vendExtra = 0;    // 0 = none (stored as null)
+    int vendExtra = 0; // 0 = none (stored as null)
     double total = 0;
     double comissao = 0;
     int numeroNfe = 0;
     QString baixado;
     QString statusMestre;
     QString autorizacao;
-    int impcarreg = -1;   // -1 = null
+    int impcarreg = -1; // -1 = null
     QString reservaEstoque;
     QString ordemEntrega;
     QString obsMestre;

@@ -4,7 +4,6 @@
 #include "schema/splitmix64.h"
 
 #include <QSet>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -25,26 +24,24 @@ enum Stream : std::uint64_t {
     LoadStream,
 };
 
-template <typename T>
-const T& pickFrom(SplitMix64& g, std::initializer_list<T> items)
-{
+template <typename T> const T& pickFrom(SplitMix64& g, std::initializer_list<T> items) {
     return *(items.begin() + g.below(items.size()));
 }
 
-QString pickText(SplitMix64& g, const QStringList& items)
-{
+QString pickText(SplitMix64& g, const QStringList& items) {
     return items.at(static_cast<qsizetype>(g.below(static_cast<std::uint64_t>(items.size()))));
 }
 
-QString digits(SplitMix64& g, int count)
-{
+QString digits(SplitMix64& g, int count) {
     QString s;
     for (int i = 0; i < count; ++i)
         s += QChar('0' + static_cast<int>(g.below(10)));
     return s;
 }
 
-double money(double v) { return std::round(v * 100.0) / 100.0; }
+double money(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
 struct City {
     const char* nome;
@@ -79,34 +76,40 @@ const City kCities[] = {
 };
 constexpr int kCityCount = sizeof(kCities) / sizeof(kCities[0]);
 
-const QStringList kFirstNames = {"JOSÉ", "MARIA", "ANTÔNIO", "FRANCISCA", "JOÃO", "ANA", "CARLOS", "LUCIANA",
-                                 "PAULO", "MÁRCIA", "PEDRO", "JULIANA", "LUCAS", "FERNANDA", "RAIMUNDO",
-                                 "SEVERINO", "CÍCERO", "GENIVAL", "JOSEFA", "EDNALDO", "RITA", "IVANILDO"};
-const QStringList kSurnames = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "PEREIRA", "FERREIRA",
-                               "COSTA", "RODRIGUES", "ALMEIDA", "NASCIMENTO", "CAVALCANTE", "ARAÚJO",
-                               "BARBOSA", "MELO", "TENÓRIO", "D'ÁVILA", "VASCONCELOS", "LIRA", "CALHEIROS"};
-const QStringList kFirmWords = {"BICICLETARIA", "MOTO PEÇAS", "CICLO", "CASA DAS BICICLETAS", "AUTO PEÇAS",
-                                "MOTO CENTER", "PNEUS", "COMERCIAL", "DISTRIBUIDORA", "OFICINA"};
+const QStringList kFirstNames = {"JOSÉ",   "MARIA",    "ANTÔNIO",  "FRANCISCA", "JOÃO",   "ANA",
+                                 "CARLOS", "LUCIANA",  "PAULO",    "MÁRCIA",    "PEDRO",  "JULIANA",
+                                 "LUCAS",  "FERNANDA", "RAIMUNDO", "SEVERINO",  "CÍCERO", "GENIVAL",
+                                 "JOSEFA", "EDNALDO",  "RITA",     "IVANILDO"};
+const QStringList kSurnames = {"SILVA",      "SANTOS",     "OLIVEIRA",    "SOUZA",     "LIMA",
+                               "PEREIRA",    "FERREIRA",   "COSTA",       "RODRIGUES", "ALMEIDA",
+                               "NASCIMENTO", "CAVALCANTE", "ARAÚJO",      "BARBOSA",   "MELO",
+                               "TENÓRIO",    "D'ÁVILA",    "VASCONCELOS", "LIRA",      "CALHEIROS"};
+const QStringList kFirmWords = {"BICICLETARIA",  "MOTO PEÇAS",  "CICLO", "CASA DAS BICICLETAS",
+                                "AUTO PEÇAS",    "MOTO CENTER", "PNEUS", "COMERCIAL",
+                                "DISTRIBUIDORA", "OFICINA"};
 const QStringList kFirmTails = {"LTDA", "ME", "EIRELI", "& CIA LTDA", "COMÉRCIO LTDA"};
-const QStringList kStreets = {"RUA DO COMÉRCIO", "AV. FERNANDES LIMA", "RUA SÃO FRANCISCO", "AV. BRASIL",
-                              "RUA SETE DE SETEMBRO", "TRAVESSA DA MATRIZ", "RUA BOA VISTA",
-                              "AV. GOVERNADOR LAMENHA FILHO", "RUA JOSÉ BONIFÁCIO", "RUA DA PRAIA",
-                              "AV. CEL. ANTÔNIO DE FREITAS", "RUA DR. JOSÉ DE ALENCAR", "RODOVIA AL-101 KM 12"};
-const QStringList kDistricts = {"CENTRO", "FAROL", "PONTA VERDE", "JATIÚCA", "SERRARIA", "BOM PARTO",
-                                "BAIXA GRANDE", "CACIMBAS", "PLANALTO", "SANTA ESMERALDA", "BRASÍLIA",
-                                "SÃO JOSÉ", "NOVO HORIZONTE", "CONJ. JOSÉ TENÓRIO"};
-const QStringList kReferences = {"PRÓXIMO À IGREJA MATRIZ", "EM FRENTE AO POSTO", "AO LADO DA PADARIA",
-                                 "ESQUINA COM A FEIRA", "", ""};
-const QStringList kSellerFirst = {"ADEILDO", "BRUNO", "CLEBER", "DAMIÃO", "EDVALDO", "FÁBIO", "GILVAN",
-                                  "HÉLIO", "IVAN", "JAILSON", "KLEBER", "LEANDRO", "MARCOS", "NIVALDO"};
+const QStringList kStreets = {
+    "RUA DO COMÉRCIO",     "AV. FERNANDES LIMA",           "RUA SÃO FRANCISCO",
+    "AV. BRASIL",          "RUA SETE DE SETEMBRO",         "TRAVESSA DA MATRIZ",
+    "RUA BOA VISTA",       "AV. GOVERNADOR LAMENHA FILHO", "RUA JOSÉ BONIFÁCIO",
+    "RUA DA PRAIA",        "AV. CEL. ANTÔNIO DE FREITAS",  "RUA DR. JOSÉ DE ALENCAR",
+    "RODOVIA AL-101 KM 12"};
+const QStringList kDistricts = {
+    "CENTRO",    "FAROL",        "PONTA VERDE",    "JATIÚCA",           "SERRARIA",
+    "BOM PARTO", "BAIXA GRANDE", "CACIMBAS",       "PLANALTO",          "SANTA ESMERALDA",
+    "BRASÍLIA",  "SÃO JOSÉ",     "NOVO HORIZONTE", "CONJ. JOSÉ TENÓRIO"};
+const QStringList kReferences = {
+    "PRÓXIMO À IGREJA MATRIZ", "EM FRENTE AO POSTO", "AO LADO DA PADARIA", "ESQUINA COM A FEIRA", "", ""};
+const QStringList kSellerFirst = {"ADEILDO", "BRUNO", "CLEBER",  "DAMIÃO", "EDVALDO", "FÁBIO",  "GILVAN",
+                                  "HÉLIO",   "IVAN",  "JAILSON", "KLEBER", "LEANDRO", "MARCOS", "NIVALDO"};
 
 struct ProductKind {
     const char* filo;
     const char* nome;
     const char* tipo;
-    bool kg;           // weight in kilograms, otherwise grams
-    double weight;     // typical weight in that unit
-    double price;      // typical cash price
+    bool kg;       // weight in kilograms, otherwise grams
+    double weight; // typical weight in that unit
+    double price;  // typical cash price
 };
 
 // Names follow the patterns the documents look for: "PNEU", "BICI", "KIT MONTADO", "ARO ", "FAROL".
@@ -140,8 +143,8 @@ const ProductKind kKinds[] = {
 };
 constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
 
-const QStringList kMakers = {"RODAFORTE", "TRILHA BIKES", "NORDPNEU", "CICLOMAX", "MOTOLUZ", "VELOX",
-                             "AGRESTE PEÇAS", "SERTÃO RODAS"};
+const QStringList kMakers = {"RODAFORTE", "TRILHA BIKES", "NORDPNEU",      "CICLOMAX",
+                             "MOTOLUZ",   "VELOX",        "AGRESTE PEÇAS", "SERTÃO RODAS"};
 const QStringList kColours = {"PRE", "AZU", "VER", "BRA", "CRO", "AMA", "---"};
 
 // A payment text and the payment term of its lines.
@@ -150,13 +153,13 @@ struct Payment {
     const char* term; // TIPO_PAGAMENTO
 };
 const Payment kPayments[] = {
-    {"DN", "1"},        {"CH", "1"},         {"30DP", "2"},       {"30/60DP", "3"},
+    {"DN", "1"},         {"CH", "1"},         {"30DP", "2"},          {"30/60DP", "3"},
     {"30/60/90DP", "4"}, {"CH-30/60DP", "3"}, {"DN-30/60/90DP", "4"}, {"28/56DP", "3"},
 };
 constexpr int kPaymentCount = sizeof(kPayments) / sizeof(kPayments[0]);
 
-const QStringList kStatuses = {"APTO", "ANALISANDO", "EXCLUIR", "IMPRESSO", "SEPARADO",
-                               "CONFERIDO", "EMBALADO", "CARREGADO", "ENTREGUE", "ENT.BALCAO"};
+const QStringList kStatuses = {"APTO",      "ANALISANDO", "EXCLUIR",   "IMPRESSO", "SEPARADO",
+                               "CONFERIDO", "EMBALADO",   "CARREGADO", "ENTREGUE", "ENT.BALCAO"};
 
 struct Scenario {
     const char* status;
@@ -188,15 +191,15 @@ const Scenario kScenarios[] = {
 };
 constexpr int kScenarioCount = sizeof(kScenarios) / sizeof(kScenarios[0]);
 
-QString weekdayDigit(const QDate& d) { return QString::number(d.dayOfWeek() % 7 + 1); } // 1 Sunday .. 7 Saturday
+QString weekdayDigit(const QDate& d) {
+    return QString::number(d.dayOfWeek() % 7 + 1);
+} // 1 Sunday .. 7 Saturday
 
-QString randomName(SplitMix64& g)
-{
+QString randomName(SplitMix64& g) {
     return pickText(g, kFirstNames) + u' ' + pickText(g, kSurnames) + u' ' + pickText(g, kSurnames);
 }
 
-QString eanWithCheck(const QString& twelve)
-{
+QString eanWithCheck(const QString& twelve) {
     int sum = 0;
     for (int i = 0; i < 12; ++i)
         sum += (twelve.at(i).unicode() - '0') * (i % 2 ? 3 : 1);
@@ -205,17 +208,17 @@ QString eanWithCheck(const QString& twelve)
 
 } // namespace
 
-int DemoGenerator::scenarioCount() { return kScenarioCount; }
+int DemoGenerator::scenarioCount() {
+    return kScenarioCount;
+}
 
-QString DemoGenerator::scenarioDescription(int index)
-{
+QString DemoGenerator::scenarioDescription(int index) {
     if (index < 0 || index >= kScenarioCount)
         return {};
     return QString::fromUtf8(kScenarios[index].description);
 }
 
-QString DemoGenerator::deliveryKey(const QString& cpfCnpj)
-{
+QString DemoGenerator::deliveryKey(const QString& cpfCnpj) {
     QString d = digitsOf(cpfCnpj).right(14);
     d = QString(14 - d.size(), u'0') + d;
     QString key;
@@ -234,22 +237,22 @@ QString DemoGenerator::deliveryKey(const QString& cpfCnpj)
         key += QChar('0' + value);
     }
     key += d.mid(12, 2);
-    const auto zerosOnes = std::count_if(key.begin(), key.end(), [](QChar c) { return c == u'0' || c == u'1'; });
+    const auto zerosOnes =
+        std::count_if(key.begin(), key.end(), [](QChar c) { return c == u'0' || c == u'1'; });
     return key + QChar('0' + static_cast<int>(zerosOnes));
 }
 
-DemoGenerator::DemoGenerator(std::uint64_t seed, QDate referenceDate, int defaultCentreOrders, int linesPerOrder)
+DemoGenerator::DemoGenerator(std::uint64_t seed, QDate referenceDate, int defaultCentreOrders,
+                             int linesPerOrder)
     : m_seed(seed), m_reference(referenceDate), m_defaultCentreOrders(defaultCentreOrders),
-      m_linesPerOrder(std::max(1, linesPerOrder))
-{
+      m_linesPerOrder(std::max(1, linesPerOrder)) {
     makeClients();
     makeSellers();
     makeProducts();
     makeFleet();
 }
 
-void DemoGenerator::makeClients()
-{
+void DemoGenerator::makeClients() {
     SplitMix64 g(SplitMix64::mix(m_seed, ClientsStream));
     const int count = std::clamp(m_defaultCentreOrders / 8, 80, 20000);
     QSet<QString> used;
@@ -285,8 +288,14 @@ void DemoGenerator::makeClients()
             c.nomeRazao = randomName(g).left(50);
             c.fantasia = c.nomeRazao.left(30);
         }
-        c.nomePopular = (pickText(g, kFirstNames) + QStringLiteral(" DA ") + pickText(g, kFirmWords)).left(30);
-        c.telefone = QStringLiteral("(%1) 3%2-%3").arg(c.uf == u"AL" ? 82 : c.uf == u"PE" ? 81 : c.uf == u"SE" ? 79 : c.uf == u"BA" ? 75 : 83)
+        c.nomePopular =
+            (pickText(g, kFirstNames) + QStringLiteral(" DA ") + pickText(g, kFirmWords)).left(30);
+        c.telefone = QStringLiteral("(%1) 3%2-%3")
+                         .arg(c.uf == u"AL"   ? 82
+                              : c.uf == u"PE" ? 81
+                              : c.uf == u"SE" ? 79
+                              : c.uf == u"BA" ? 75
+                                              : 83)
                          .arg(digits(g, 3), digits(g, 4));
         c.flag = (i == 1 || g.chance(5)) ? g.range(1, 3) : 0;
         c.endereco = pickText(g, kStreets);
@@ -298,8 +307,7 @@ void DemoGenerator::makeClients()
     }
 }
 
-void DemoGenerator::makeSellers()
-{
+void DemoGenerator::makeSellers() {
     SplitMix64 g(SplitMix64::mix(m_seed, SellersStream));
     // Two supervisors, ten field sellers under them, two telesales sellers, one inactive seller.
     const int supervisors[] = {10, 20};
@@ -309,7 +317,10 @@ void DemoGenerator::makeSellers()
         const QString first = kSellerFirst.at(m_sellers.size() % kSellerFirst.size());
         const QString name = first + u' ' + pickText(g, kSurnames);
         // Some names carry a region after " - ", which the routing page cuts off.
-        s.nome = (g.chance(40) || codigo == 101 ? name + QStringLiteral(" - ") + QString::fromUtf8(kCities[g.below(kCityCount)].nome) : name).left(50);
+        s.nome = (g.chance(40) || codigo == 101
+                      ? name + QStringLiteral(" - ") + QString::fromUtf8(kCities[g.below(kCityCount)].nome)
+                      : name)
+                     .left(50);
         s.funcao = funcao;
         s.codFornecedor = 500 + codigo;
         s.ativo = ativo ? QStringLiteral("SIM") : QStringLiteral("NÃO");
@@ -331,8 +342,7 @@ void DemoGenerator::makeSellers()
     add(7, QStringLiteral("VENDEDOR"), supervisors[0], false, false);
 }
 
-void DemoGenerator::makeProducts()
-{
+void DemoGenerator::makeProducts() {
     SplitMix64 g(SplitMix64::mix(m_seed, ProductsStream));
     m_baseProducts = std::clamp(m_defaultCentreOrders / 100, 60, 1500);
     m_products.reserve(m_baseProducts * 2);
@@ -353,7 +363,8 @@ void DemoGenerator::makeProducts()
         p.codigo = 1000000 + 1 + n;
         p.codigoReferencia = p.codigo;
         const int variant = n / kKindCount;
-        p.nome = (QString::fromUtf8(kind.nome) + (variant ? QStringLiteral(" M%1").arg(variant) : QString())).left(40);
+        p.nome = (QString::fromUtf8(kind.nome) + (variant ? QStringLiteral(" M%1").arg(variant) : QString()))
+                     .left(40);
         p.tipo = QString::fromUtf8(kind.tipo);
         p.cor = pickText(g, kColours);
         p.fabricante = pickText(g, kMakers);
@@ -361,7 +372,8 @@ void DemoGenerator::makeProducts()
         const double cash = money(kind.price * (0.85 + 0.3 * g.unit()));
         for (int t = 0; t < 4; ++t)
             p.prices[t] = money(cash * (1.0 + 0.04 * t));
-        p.unidade = p.filo == u"B" && p.nome.startsWith(u"BICI") ? QStringLiteral("UN") : pickText(g, {"UN", "PC", "JG", "CX"});
+        p.unidade = p.filo == u"B" && p.nome.startsWith(u"BICI") ? QStringLiteral("UN")
+                                                                 : pickText(g, {"UN", "PC", "JG", "CX"});
         p.unidadePeso = kind.kg ? QStringLiteral("KG") : QStringLiteral("G");
         p.peso = kind.kg ? std::round(kind.weight * (0.9 + 0.2 * g.unit()) * 1000.0) / 1000.0
                          : std::round(kind.weight * (0.9 + 0.2 * g.unit()));
@@ -389,28 +401,30 @@ void DemoGenerator::makeProducts()
     }
 }
 
-void DemoGenerator::makeFleet()
-{
+void DemoGenerator::makeFleet() {
     SplitMix64 g(SplitMix64::mix(m_seed, FleetStream));
-    const QStringList drivers = {"JOSÉ CÍCERO DOS SANTOS", "ANTÔNIO MARCOS DA SILVA FERREIRA", "GENIVALDO LIMA",
-                                 "PAULO ROBERTO CAVALCANTE DE ALBUQUERQUE", "EDNALDO SOUZA", "MANOEL D'ASSUNÇÃO",
-                                 "RAIMUNDO NONATO", "SEVERINO BARBOSA"};
+    const QStringList drivers = {"JOSÉ CÍCERO DOS SANTOS", "ANTÔNIO MARCOS DA SILVA FERREIRA",
+                                 "GENIVALDO LIMA",         "PAULO ROBERTO CAVALCANTE DE ALBUQUERQUE",
+                                 "EDNALDO SOUZA",          "MANOEL D'ASSUNÇÃO",
+                                 "RAIMUNDO NONATO",        "SEVERINO BARBOSA"};
     for (int i = 0; i < drivers.size(); ++i)
-        m_drivers.append({i + 1, drivers[i], i == drivers.size() - 1 ? QStringLiteral("NÃO") : QStringLiteral("SIM")});
-    const QStringList trucks = {"CAMINHÃO 3/4 BAÚ", "CAMINHÃO TOCO", "VAN FURGÃO", "CAMINHÃO TRUCK", "FIORINO",
-                                "CAMINHÃO 3/4 GRADE"};
+        m_drivers.append(
+            {i + 1, drivers[i], i == drivers.size() - 1 ? QStringLiteral("NÃO") : QStringLiteral("SIM")});
+    const QStringList trucks = {"CAMINHÃO 3/4 BAÚ", "CAMINHÃO TOCO", "VAN FURGÃO",
+                                "CAMINHÃO TRUCK",   "FIORINO",       "CAMINHÃO 3/4 GRADE"};
     for (int i = 0; i < trucks.size(); ++i) {
-        const QString letters = QString(QChar('A' + static_cast<int>(g.below(26)))) + QChar('A' + static_cast<int>(g.below(26)))
-                                + QChar('A' + static_cast<int>(g.below(26)));
+        const QString letters = QString(QChar('A' + static_cast<int>(g.below(26)))) +
+                                QChar('A' + static_cast<int>(g.below(26))) +
+                                QChar('A' + static_cast<int>(g.below(26)));
         // Mercosul plates and the older "ABC-1234" ones.
-        const QString placa = i % 2 ? letters + u'-' + digits(g, 4)
-                                    : letters + digits(g, 1) + QChar('A' + static_cast<int>(g.below(26))) + digits(g, 2);
+        const QString placa =
+            i % 2 ? letters + u'-' + digits(g, 4)
+                  : letters + digits(g, 1) + QChar('A' + static_cast<int>(g.below(26))) + digits(g, 2);
         m_vehicles.append({placa, trucks[i]});
     }
 }
 
-void DemoGenerator::stockFor(int centreIndex, QVector<int>& estoque, QVector<int>& eNeutro) const
-{
+void DemoGenerator::stockFor(int centreIndex, QVector<int>& estoque, QVector<int>& eNeutro) const {
     SplitMix64 g(SplitMix64::mix(m_seed, StockStream, static_cast<std::uint64_t>(centreIndex)));
     estoque.resize(m_products.size());
     eNeutro.resize(m_products.size());
@@ -422,15 +436,14 @@ void DemoGenerator::stockFor(int centreIndex, QVector<int>& estoque, QVector<int
     }
 }
 
-int DemoGenerator::sellerForClient(int cliente, std::uint64_t draw) const
-{
+int DemoGenerator::sellerForClient(int cliente, std::uint64_t draw) const {
     // A client mostly buys from the seller of its route, sometimes from another one.
     const int own = m_fieldSellers[cliente % m_fieldSellers.size()];
-    return draw % 5 == 0 ? m_fieldSellers[(cliente + 1 + static_cast<int>(draw % 7)) % m_fieldSellers.size()] : own;
+    return draw % 5 == 0 ? m_fieldSellers[(cliente + 1 + static_cast<int>(draw % 7)) % m_fieldSellers.size()]
+                         : own;
 }
 
-DemoGenerator::Handheld DemoGenerator::handheld(int centreIndex, int index) const
-{
+DemoGenerator::Handheld DemoGenerator::handheld(int centreIndex, int index) const {
     SplitMix64 g(SplitMix64::mix(m_seed ^ HandheldStream, static_cast<std::uint64_t>(centreIndex) + 1,
                                  static_cast<std::uint64_t>(index)));
     Handheld h;
@@ -440,21 +453,27 @@ DemoGenerator::Handheld DemoGenerator::handheld(int centreIndex, int index) cons
     // index, so keys of one centre do not collide.
     const int hh = g.range(7, 18), mi = g.range(0, 59);
     const int ss = (index / 1000) % 60, ms = index % 1000;
-    h.prefix = h.data.toString(QStringLiteral("yyyyMMdd"))
-               + QStringLiteral("%1%2%3%4").arg(hh, 2, 10, QLatin1Char('0')).arg(mi, 2, 10, QLatin1Char('0'))
-                     .arg(ss, 2, 10, QLatin1Char('0')).arg(ms, 3, 10, QLatin1Char('0'))
-               + weekdayDigit(h.data);
-    h.cliente = index < kScenarioCount ? index % m_clients.size() : static_cast<int>(g.below(m_clients.size()));
+    h.prefix = h.data.toString(QStringLiteral("yyyyMMdd")) +
+               QStringLiteral("%1%2%3%4")
+                   .arg(hh, 2, 10, QLatin1Char('0'))
+                   .arg(mi, 2, 10, QLatin1Char('0'))
+                   .arg(ss, 2, 10, QLatin1Char('0'))
+                   .arg(ms, 3, 10, QLatin1Char('0')) +
+               weekdayDigit(h.data);
+    h.cliente =
+        index < kScenarioCount ? index % m_clients.size() : static_cast<int>(g.below(m_clients.size()));
     h.vendedor = sellerForClient(h.cliente, g.next());
     const Payment& pay = kPayments[g.below(kPaymentCount)];
     h.pgto = QString::fromLatin1(pay.pgto);
     const int t = static_cast<int>(g.below(100));
-    h.tipo = t < 84 ? QStringLiteral("VENDA") : t < 92 ? QStringLiteral("TROCA") : t < 97 ? QStringLiteral("TRANSFERENCIA") : QStringLiteral("MOSTRUARIO");
+    h.tipo = t < 84   ? QStringLiteral("VENDA")
+             : t < 92 ? QStringLiteral("TROCA")
+             : t < 97 ? QStringLiteral("TRANSFERENCIA")
+                      : QStringLiteral("MOSTRUARIO");
     return h;
 }
 
-DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int index) const
-{
+DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int index) const {
     SplitMix64 g(SplitMix64::mix(m_seed ^ OrderStream, static_cast<std::uint64_t>(centreIndex) + 1,
                                  static_cast<std::uint64_t>(index)));
     const bool scenario = index < kScenarioCount;
@@ -474,8 +493,8 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     o.pgto = h.pgto;
     o.tipoPedido = h.tipo;
     const bool longCode = index == 18 || (!scenario && index % 50 == 7);
-    o.coddh = h.prefix + DemoGenerator::centreCode(centreName)
-              + (longCode ? QStringLiteral("-%1").arg(o.codigoVendedor, 4, 10, QLatin1Char('0')) : QString());
+    o.coddh = h.prefix + DemoGenerator::centreCode(centreName) +
+              (longCode ? QStringLiteral("-%1").arg(o.codigoVendedor, 4, 10, QLatin1Char('0')) : QString());
     o.tipoCliente = client.cpfCnpj.size() > 14 ? QStringLiteral("PJ") : QStringLiteral("PF");
     o.loteCompleto = QStringLiteral("SIM");
 
@@ -493,31 +512,46 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     }
     const int stage = static_cast<int>(kStatuses.indexOf(o.status));
     const bool delivered = o.status == u"ENTREGUE" || o.status == u"ENT.BALCAO";
-    o.lancado = (stage >= 3 && stage != 2) || (stage == 0 && !scenario && g.chance(30)) ? QStringLiteral("SIM") : QStringLiteral("NÃO");
+    o.lancado = (stage >= 3 && stage != 2) || (stage == 0 && !scenario && g.chance(30))
+                    ? QStringLiteral("SIM")
+                    : QStringLiteral("NÃO");
     if (index == 3)
         o.lancado = QStringLiteral("SIM");
     o.baixado = delivered && (scenario || g.chance(75)) ? QStringLiteral("SIM") : QStringLiteral("NÃO");
-    o.numeroNfe = (stage >= 7 || (stage == 6 && g.chance(20)) || index == 17) ? 10000 + centreIndex * 100000 + index : 0;
+    o.numeroNfe = (stage >= 7 || (stage == 6 && g.chance(20)) || index == 17)
+                      ? 10000 + centreIndex * 100000 + index
+                      : 0;
     if (index == 6)
         o.numeroNfe = 0;
-    o.statusMestre = o.status == u"EXCLUIR" ? QStringLiteral("CANCELADO")
+    o.statusMestre = o.status == u"EXCLUIR"      ? QStringLiteral("CANCELADO")
                      : o.status == u"ANALISANDO" ? QStringLiteral("ANALISE")
-                     : o.baixado == u"SIM" ? QStringLiteral("FATURADO") : QStringLiteral("ABERTO");
+                     : o.baixado == u"SIM"       ? QStringLiteral("FATURADO")
+                                                 : QStringLiteral("ABERTO");
     o.impcarreg = stage >= 3 && stage != 2 ? g.range(1, 3) : (g.chance(50) ? -1 : 0);
     if (index == 3)
         o.impcarreg = 1;
     o.reservaEstoque = index == 17 || g.chance(15) ? QStringLiteral("SIM") : QString();
     const auto seller = std::find_if(m_sellers.begin(), m_sellers.end(),
                                      [&](const DemoSeller& s) { return s.codigo == o.codigoVendedor; });
-    o.ordemEntrega = deliveryKey(client.cpfCnpj) + u'-' + (seller != m_sellers.end() ? seller->codordem : QString());
+    o.ordemEntrega =
+        deliveryKey(client.cpfCnpj) + u'-' + (seller != m_sellers.end() ? seller->codordem : QString());
 
     // Authorisation texts as the office writes them.
     const QString who = pickText(g, {"MARCOS", "ADRIANA", "GERENCIA", "FINANCEIRO"});
     const QString when = o.data.toString(QStringLiteral("dd/MM/yyyy"));
     switch (index) {
-    case 1: o.autorizacao = QStringLiteral("CLIENTE ALTERADO DE %1 PARA %2 EM %3").arg(client.codigo + 1).arg(client.codigo).arg(when); break;
-    case 13: o.autorizacao = QStringLiteral("AUTORIZADO P|M|%1 EM %2").arg(who, when); break;
-    case 14: o.autorizacao = QStringLiteral("REAUTORIZADO POR %1 EM %2").arg(who, when); break;
+    case 1:
+        o.autorizacao = QStringLiteral("CLIENTE ALTERADO DE %1 PARA %2 EM %3")
+                            .arg(client.codigo + 1)
+                            .arg(client.codigo)
+                            .arg(when);
+        break;
+    case 13:
+        o.autorizacao = QStringLiteral("AUTORIZADO P|M|%1 EM %2").arg(who, when);
+        break;
+    case 14:
+        o.autorizacao = QStringLiteral("REAUTORIZADO POR %1 EM %2").arg(who, when);
+        break;
     default: {
         const int a = static_cast<int>(g.below(100));
         if (a < 30)
@@ -548,8 +582,9 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
         else if (r < 16)
             o.obs = QStringLiteral("FRETE POR CONTA DO CLIENTE. PS: IMPOSTO INCLUSO");
         else if (r < 30)
-            o.obs = pickText(g, {"ENTREGAR PELA MANHÃ", "LIGAR ANTES DE ENTREGAR", "NÃO ACEITA ENTREGA AOS SÁBADOS",
-                                 "COBRAR BOLETO ANTERIOR", "CLIENTE D'ÁVILA PEDE NOTA SEPARADA"});
+            o.obs = pickText(g, {"ENTREGAR PELA MANHÃ", "LIGAR ANTES DE ENTREGAR",
+                                 "NÃO ACEITA ENTREGA AOS SÁBADOS", "COBRAR BOLETO ANTERIOR",
+                                 "CLIENTE D'ÁVILA PEDE NOTA SEPARADA"});
     }
     if (index == 13) {
         o.vendExtra = m_telesales[0];
@@ -559,9 +594,13 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     }
     if (index == 14) {
         o.pgto = QStringLiteral("DN");
-        o.arquivoXml = QStringLiteral("pedidos/%1/%2_%3.xml").arg(o.data.toString(QStringLiteral("yyyyMM")), centreName.toLower()).arg(o.pedido);
+        o.arquivoXml = QStringLiteral("pedidos/%1/%2_%3.xml")
+                           .arg(o.data.toString(QStringLiteral("yyyyMM")), centreName.toLower())
+                           .arg(o.pedido);
     } else if (!scenario && g.chance(6)) {
-        o.arquivoXml = QStringLiteral("pedidos/%1/%2_%3.xml").arg(o.data.toString(QStringLiteral("yyyyMM")), centreName.toLower()).arg(o.pedido);
+        o.arquivoXml = QStringLiteral("pedidos/%1/%2_%3.xml")
+                           .arg(o.data.toString(QStringLiteral("yyyyMM")), centreName.toLower())
+                           .arg(o.pedido);
     }
     if (index == 0)
         o.pgto = QStringLiteral("30/60/90DP");
@@ -620,7 +659,9 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
         l.valorOriginal = t >= 1 && t <= 4 ? p.prices[t - 1] : money(p.prices[0] * 1.12);
         // Sold prices around the table price: some below (uses credit), some above.
         const int r = static_cast<int>(g.below(100));
-        l.valorUnitario = r < 60 ? l.valorOriginal : money(l.valorOriginal * (r < 80 ? 0.93 + 0.06 * g.unit() : 1.01 + 0.07 * g.unit()));
+        l.valorUnitario =
+            r < 60 ? l.valorOriginal
+                   : money(l.valorOriginal * (r < 80 ? 0.93 + 0.06 * g.unit() : 1.01 + 0.07 * g.unit()));
         l.comissao = pickFrom(g, {3.0, 4.0, 5.0, 6.5, 8.0});
         l.pgto = o.pgto;
         l.cat = g.chance(10) ? pickFrom(g, {2.0, 3.5, 5.0}) : 0;
@@ -634,7 +675,8 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     o.total = std::round(o.total * 10000.0) / 10000.0;
     o.comissao = std::round(o.comissao * 10000.0) / 10000.0;
     // The handheld's expected total: as sent, before any change in the office.
-    o.totalEsperado = o.lines.isEmpty() ? money(100 + 900 * g.unit()) : (g.chance(80) ? o.total : money(o.total * (1.0 + 0.1 * g.unit())));
+    o.totalEsperado = o.lines.isEmpty() ? money(100 + 900 * g.unit())
+                                        : (g.chance(80) ? o.total : money(o.total * (1.0 + 0.1 * g.unit())));
     if (!o.hasHeader) {
         o.total = 0;
         o.comissao = 0;
@@ -660,7 +702,8 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
         const int count = index == 12 ? 2 : g.range(1, 3);
         for (int k = 0; k < count; ++k) {
             const DemoProduct& p = m_products[g.below(m_baseProducts)];
-            o.exchanges.append({h.prefix, o.numeroNfe > 0 ? o.numeroNfe : 9000 + index, p.codigo, g.range(1, 3), p.prices[0]});
+            o.exchanges.append({h.prefix, o.numeroNfe > 0 ? o.numeroNfe : 9000 + index, p.codigo,
+                                g.range(1, 3), p.prices[0]});
         }
     }
 
@@ -679,8 +722,7 @@ DemoOrder DemoGenerator::order(int centreIndex, const QString& centreName, int i
     return o;
 }
 
-QVector<DemoLoad> DemoGenerator::loads(int centreIndex, const QVector<DemoLoadCandidate>& candidates) const
-{
+QVector<DemoLoad> DemoGenerator::loads(int centreIndex, const QVector<DemoLoadCandidate>& candidates) const {
     SplitMix64 g(SplitMix64::mix(m_seed, LoadStream, static_cast<std::uint64_t>(centreIndex)));
     QVector<DemoLoad> result;
     int nextLot = 1;
@@ -706,14 +748,17 @@ QVector<DemoLoad> DemoGenerator::loads(int centreIndex, const QVector<DemoLoadCa
                 DemoLot lot;
                 lot.numero = nextLot++;
                 lot.codVendedor = c.codVendedor;
-                lot.status = closed ? QStringLiteral("BAIXADO") : (lotLeftOpening ? QStringLiteral("FATURADO") : QStringLiteral("ABERTURA"));
+                lot.status = closed
+                                 ? QStringLiteral("BAIXADO")
+                                 : (lotLeftOpening ? QStringLiteral("FATURADO") : QStringLiteral("ABERTURA"));
                 lot.dataAbertura = load.dataSaida.addDays(-1);
                 it = lotOfSeller.emplace(c.codVendedor, load.lots.size()).first;
                 load.lots.append(lot);
             }
             load.lots[it->second].pedidos.append(c.pedido);
-            const bool known = std::any_of(load.route.begin(), load.route.end(),
-                                           [&](const DemoRouteStop& s) { return s.uf == c.uf && s.cidade == c.cidade; });
+            const bool known = std::any_of(load.route.begin(), load.route.end(), [&](const DemoRouteStop& s) {
+                return s.uf == c.uf && s.cidade == c.cidade;
+            });
             if (!known)
                 load.route.append({static_cast<int>(load.route.size()) + 1, c.uf, c.cidade});
         }

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <cstdint>
 
 namespace varnelo::schema {
@@ -125,8 +124,8 @@ private:
     int m_linesPerOrder;
     QVector<DemoClient> m_clients;
     QVector<DemoSeller> m_sellers;
-    QVector<int> m_fieldSellers;     // sellers that take handheld orders
-    QVector<int> m_telesales;        // telesales seller codes
+    QVector<int> m_fieldSellers; // sellers that take handheld orders
+    QVector<int> m_telesales;    // telesales seller codes
     QVector<DemoProduct> m_products;
     int m_baseProducts = 0;
     QVector<QVector<int>> m_bandRows; // per base product, indexes of its band rows

@@ -12,15 +12,14 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <cstdint>
 
 namespace varnelo::schema {
 
 // A Firebird server to create databases on, with the login the tests use.
 struct ServerTarget {
-    QString host;       // "localhost/3051"
-    QString user;       // "SYSDBA"
+    QString host; // "localhost/3051"
+    QString user; // "SYSDBA"
     QString password;
     QString dataFolder; // absolute folder the server may create database files in
 
@@ -53,25 +52,25 @@ struct DemoOptions {
     // Dates of the data lie in the 60 days up to this day (the default filter of the order list
     // covers the last 30). The same seed and reference date give the same data.
     QDate referenceDate = QDate::currentDate();
-    int orders = 150;            // handheld orders of the default centre "VELDRA"
-    int otherCentreOrders = 60;  // handheld orders of each other centre
-    int linesPerOrder = 10;      // average lines per order (1 to 2x this, a few orders have none)
-    int centres = 3;             // "VELDRA" first, then "ARAPIRACA", "CORVALE", "DUNAS", "ESTRELA"
+    int orders = 150;           // handheld orders of the default centre "VELDRA"
+    int otherCentreOrders = 60; // handheld orders of each other centre
+    int linesPerOrder = 10;     // average lines per order (1 to 2x this, a few orders have none)
+    int centres = 3;            // "VELDRA" first, then "ARAPIRACA", "CORVALE", "DUNAS", "ESTRELA"
 };
 
 struct DemoCentre {
-    QString name;          // as in cds.descricao and the centre list ("VELDRA", ...)
-    QString database;      // connection string (file path or server string)
-    QString fileName;      // file name inside the demo folder ("veldra.fdb")
+    QString name;     // as in cds.descricao and the centre list ("VELDRA", ...)
+    QString database; // connection string (file path or server string)
+    QString fileName; // file name inside the demo folder ("veldra.fdb")
     bool hasBoletoTitulos = true;
-    int orders = 0;        // handheld orders made
-    int lines = 0;         // order lines made
-    int firstOrder = 0;    // order numbers are firstOrder .. firstOrder + orders - 1
+    int orders = 0;     // handheld orders made
+    int lines = 0;      // order lines made
+    int firstOrder = 0; // order numbers are firstOrder .. firstOrder + orders - 1
 };
 
 struct DemoSet {
-    QString folder;           // the folder that holds the databases
-    QString supportDatabase;  // connection string of the support database
+    QString folder;          // the folder that holds the databases
+    QString supportDatabase; // connection string of the support database
     QString user;
     QString password;
     QVector<DemoCentre> centres; // centres[0] is "VELDRA", the default store

@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -38,7 +37,8 @@ using namespace varnelo;
 
 namespace {
 
-const char* kOrderList = R"(SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.TIPO_PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE,
+const char* kOrderList =
+    R"(SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.TIPO_PEDIDO, PEDIDOS_PALM.DATA, PEDIDOS_PALM.CODIGO_CLIENTE,
  CLIENTES.CPF_CNPJ, CLIENTES.NOME_RAZAO, CLIENTES.UF, CLIENTES.CIDADE AS CIDADECLIENTE,
  CLIENTES.TELEFONE_COMERCIAL AS TELEFONECLIENTE, PEDIDOS_PALM.TIPO_CLIENTE, PEDIDOS_PALM.CODIGO_VENDEDOR,
  VENDEDORES.NOME, PEDIDOS_MESTRE.VEND_EXTRA, PEDIDOS_PALM.PGTO, PEDIDOS_PALM.TOTAL AS TOTAL_ESPERADO,
@@ -106,7 +106,8 @@ qint64 bareFetch(const QString& database, const QString& user, const QString& pa
     return n;
 }
 
-QStringList isqlArgs(const QString& sqlFile, const QString& database, const QString& user, const QString& password) {
+QStringList isqlArgs(const QString& sqlFile, const QString& database, const QString& user,
+                     const QString& password) {
     QStringList args{"-q", "-user", user};
     if (!password.isEmpty())
         args << "-password" << password;
@@ -126,7 +127,8 @@ qint64 isql(const QString& sqlFile, const QString& database, const QString& user
 
 // The rows isql-fb reports for the statement (SET COUNT ON), its output read and dropped; -1 when
 // it gives no count.
-qint64 isqlCount(const QString& countFile, const QString& database, const QString& user, const QString& password) {
+qint64 isqlCount(const QString& countFile, const QString& database, const QString& user,
+                 const QString& password) {
     QProcess p;
     p.start("isql-fb", isqlArgs(countFile, database, user, password));
     QByteArray tail;
@@ -194,7 +196,8 @@ int main(int argc, char** argv) {
         const QString ini = tmp.filePath("Zav.ini");
         QFile f(ini);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("[General]\r\nWebServerActive=1\r\nURLBase=" + QByteArray::fromStdString(gw.baseUrl()) + "\r\n");
+        f.write("[General]\r\nWebServerActive=1\r\nURLBase=" + QByteArray::fromStdString(gw.baseUrl()) +
+                "\r\n");
         f.close();
         db::TInfoIBDatabase conn;
         conn.setHostSettings(std::make_shared<db::IniHostSettings>(ini));
@@ -255,8 +258,10 @@ int main(int argc, char** argv) {
             std::printf("    %-24s %lld to %lld (not the same in every round)\n", paths[i].first,
                         static_cast<long long>(*low), static_cast<long long>(*high));
     }
-    const double directServer = median(times[0]), bareServer = median(times[1]), isqlServer = median(times[2]);
-    const double directEmbedded = median(times[3]), bareEmbedded = median(times[4]), isqlEmbedded = median(times[5]);
+    const double directServer = median(times[0]), bareServer = median(times[1]),
+                 isqlServer = median(times[2]);
+    const double directEmbedded = median(times[3]), bareEmbedded = median(times[4]),
+                 isqlEmbedded = median(times[5]);
     const double gatewayZ = median(times[6]), gatewayPlain = median(times[7]);
 
     std::printf("\n%-44s %9s\n", "path", "seconds");

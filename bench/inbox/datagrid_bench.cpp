@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -20,16 +19,14 @@ using namespace varnelo;
 
 namespace {
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
@@ -107,7 +104,8 @@ int main(int argc, char** argv)
         grid->setDataSet(nullptr);
         ds.setIndexFieldNames(QString());
     }
-    std::printf("data grid over %d rows, 7 columns, 1280x700, median of %d rounds, microseconds\n", rows, runs);
+    std::printf("data grid over %d rows, 7 columns, 1280x700, median of %d rounds, microseconds\n", rows,
+                runs);
     std::printf("%-40s %10.0f\n", "attach + first paint", median(attach));
     std::printf("%-40s %10.0f\n", "cursor to the last row + paint", median(jumpEnd));
     std::printf("%-40s %10.0f\n", "cursor to the middle + paint", median(jumpMiddle));

@@ -34,7 +34,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTableView>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -44,14 +43,12 @@ using namespace varnelo;
 
 namespace {
 
-double median(std::vector<double> v)
-{
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-double isql(const QString& sqlFile, const QString& database)
-{
+double isql(const QString& sqlFile, const QString& database) {
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer t;
@@ -64,8 +61,7 @@ double isql(const QString& sqlFile, const QString& database)
     return s;
 }
 
-void writeScript(const QString& file, const QString& sql)
-{
+void writeScript(const QString& file, const QString& sql) {
     QFile f(file);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     f.write((sql + ";\n").toUtf8());
@@ -73,15 +69,15 @@ void writeScript(const QString& file, const QString& sql)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int orders = argc > 1 ? std::atoi(argv[1]) : 40000;
     const int days = argc > 2 ? std::atoi(argv[2]) : 30;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
-    const QString folder = argc > 4 ? QString::fromLocal8Bit(argv[4])
-                                    : QDir::tempPath() + QStringLiteral("/varnelo-bench-inbox-%1").arg(orders);
+    const QString folder = argc > 4
+                               ? QString::fromLocal8Bit(argv[4])
+                               : QDir::tempPath() + QStringLiteral("/varnelo-bench-inbox-%1").arg(orders);
 
     // The demo set (kept between runs) and the host's files beside it.
     schema::DemoSet demo;
@@ -106,7 +102,9 @@ int main(int argc, char** argv)
     {
         QFile ini(folder + "/drive_c/Zav/Bin/Zav.ini");
         ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        ini.write(("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=" + demo.supportDatabase + "\r\nWebServerActive=0\r\n").toLatin1());
+        ini.write(("[General]\r\nStoreDefault=VELDRA\r\nDBSuporte=" + demo.supportDatabase +
+                   "\r\nWebServerActive=0\r\n")
+                      .toLatin1());
         firebird::Attachment a;
         a.attach(demo.centres[0].database, demo.user, demo.password);
         zavhost::CachedTableWriter(folder + "/host/TempData").writeAll(a);
@@ -177,8 +175,8 @@ int main(int argc, char** argv)
     }
     list.LoadOrders();
 
-    std::printf("order list of %d orders (centre of %d, %d days), median of %d rounds, seconds\n", q.recordCount(),
-                orders, days, runs);
+    std::printf("order list of %d orders (centre of %d, %d days), median of %d rounds, seconds\n",
+                q.recordCount(), orders, days, runs);
     const double withConnect = median(connect) + median(paint);
     const double isqlBare = median(viaIsql) - median(isqlConnect);
     std::printf("%-46s %9.3f\n", "connect (embedded, cold)", median(connect));
@@ -186,13 +184,15 @@ int main(int argc, char** argv)
     std::printf("%-46s %9.3f\n", "LoadOrders + first paint of the grid", median(paint));
     std::printf("%-46s %9.3f\n", "isql-fb, same statement, output to /dev/null", median(viaIsql));
     std::printf("%-46s %9.3f\n", "isql-fb start + connect + one row", median(isqlConnect));
-    std::printf("%-46s %9.2f\n", "ratio connect + LoadOrders + paint / isql-fb", withConnect / median(viaIsql));
+    std::printf("%-46s %9.2f\n", "ratio connect + LoadOrders + paint / isql-fb",
+                withConnect / median(viaIsql));
     std::printf("%-46s %9.2f\n", "ratio without connecting on either side", median(paint) / isqlBare);
     std::printf("%-46s %9.3f\n", "index sort by NOME_RAZAO (+ paint)", median(indexSort));
     std::printf("%-46s %9.3f\n", "query re-sort by NOME_RAZAO (+ paint)", median(reSort));
     std::printf("%-46s %9.1f\n", "memory of the loaded list, used, MiB", q.memoryUsed() / 1048576.0);
     std::printf("%-46s %9.1f\n", "memory of the loaded list, reserved, MiB", q.memoryUsage() / 1048576.0);
-    std::printf("%-46s %9.0f\n", "memory used per order, bytes", double(q.memoryUsed()) / std::max(1, q.recordCount()));
+    std::printf("%-46s %9.0f\n", "memory used per order, bytes",
+                double(q.memoryUsed()) / std::max(1, q.recordCount()));
     std::printf("prompts shown: %d\n", int(prompts.shown().size()));
     return 0;
 }

@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,8 +15,7 @@ using namespace varnelo::printing;
 
 namespace {
 
-void report(const char* what, int rows, qint64 ns, qint64 bytes)
-{
+void report(const char* what, int rows, qint64 ns, qint64 bytes) {
     const double s = ns / 1e9;
     std::printf("%-34s %8d rows  %8.1f ms  %10.0f rows/s", what, rows, s * 1e3, rows / s);
     if (bytes > 0)
@@ -27,8 +25,7 @@ void report(const char* what, int rows, qint64 ns, qint64 bytes)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bench.txt"));
@@ -49,7 +46,7 @@ int main(int argc, char** argv)
         SeparationRow& r = sep[i];
         r.PEDIDO = 100000 + i;
         r.CODIGO = 1000000 + i / 3;
-        r.CODIGO_REFERENCIA = 1000000 + i / 3;  // products of three orders each
+        r.CODIGO_REFERENCIA = 1000000 + i / 3; // products of three orders each
         r.QUANTIDADE = 1 + i % 7;
         r.NOME = QStringLiteral("PNEU 90/90-18 TRASEIRO");
         r.FABRICANTE = QStringLiteral("LEVORIN");

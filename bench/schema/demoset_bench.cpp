@@ -14,18 +14,18 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstdio>
 
 using namespace varnelo;
 
 namespace {
 
-double seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e9;
+}
 
 // Runs a select to its end; returns the rows.
-int drain(firebird::Attachment& db, const QString& sql, const QVariantList& params = {})
-{
+int drain(firebird::Attachment& db, const QString& sql, const QVariantList& params = {}) {
     firebird::Transaction tr(db);
     tr.start();
     firebird::Statement st(tr, sql);
@@ -42,8 +42,7 @@ int drain(firebird::Attachment& db, const QString& sql, const QVariantList& para
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     schema::DemoOptions options;
     options.orders = 200000;
@@ -70,9 +69,10 @@ int main(int argc, char** argv)
         bytes += f.size();
     const schema::DemoCentre& veldra = set.centres.front();
     const qint64 veldraBytes = QFileInfo(QDir(set.folder).filePath(veldra.fileName)).size();
-    std::printf("demo set build: %.1f s, %d centres, %.1f MB in all\n", build, int(set.centres.size()), bytes / 1048576.0);
-    std::printf("  %s: %d orders, %d lines, %.1f MB, %.0f lines/s overall\n", qPrintable(veldra.name), veldra.orders,
-                veldra.lines, veldraBytes / 1048576.0, veldra.lines / build);
+    std::printf("demo set build: %.1f s, %d centres, %.1f MB in all\n", build, int(set.centres.size()),
+                bytes / 1048576.0);
+    std::printf("  %s: %d orders, %d lines, %.1f MB, %.0f lines/s overall\n", qPrintable(veldra.name),
+                veldra.orders, veldra.lines, veldraBytes / 1048576.0, veldra.lines / build);
 
     firebird::Attachment db;
     firebird::AttachOptions embedded;
@@ -86,15 +86,22 @@ int main(int argc, char** argv)
         std::printf("  %-40s %8d rows %8.3f s\n", name, rows, seconds(q));
     };
     const QString range = QStringLiteral("'%1' AND '%2'")
-                              .arg(today.addDays(-30).toString(QStringLiteral("MM/dd/yyyy")), today.toString(QStringLiteral("MM/dd/yyyy")));
+                              .arg(today.addDays(-30).toString(QStringLiteral("MM/dd/yyyy")),
+                                   today.toString(QStringLiteral("MM/dd/yyyy")));
     timed("order list, 30 days, not launched",
-          QStringLiteral("SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.CODDH, CLIENTES.NOME_RAZAO, VENDEDORES.NOME, PEDIDOS_MESTRE.TOTAL, "
-                         "CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000)) AS OBS FROM PEDIDOS_PALM, CLIENTES, "
+          QStringLiteral("SELECT PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.CODDH, CLIENTES.NOME_RAZAO, "
+                         "VENDEDORES.NOME, PEDIDOS_MESTRE.TOTAL, "
+                         "CAST(SUBSTRING(PEDIDOS_PALM.OBS FROM 1 FOR 3000) AS VARCHAR(3000)) AS OBS FROM "
+                         "PEDIDOS_PALM, CLIENTES, "
                          "VENDEDORES, PEDIDOS_MESTRE WHERE PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO AND "
-                         "PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO AND "
+                         "PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO AND PEDIDOS_MESTRE.PEDIDO = "
+                         "PEDIDOS_PALM.PEDIDO AND "
                          "PEDIDOS_MESTRE.DATA BETWEEN %1 AND PEDIDOS_PALM.LANCADO = 'NÃO' "
-                         "ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA").arg(range));
-    timed("lines of one order", QStringLiteral("select * from pedidos_produtos where cod_pedido = ? order by sequencia"), {veldra.firstOrder});
+                         "ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA")
+              .arg(range));
+    timed("lines of one order",
+          QStringLiteral("select * from pedidos_produtos where cod_pedido = ? order by sequencia"),
+          {veldra.firstOrder});
     const QString coddh = [&] {
         firebird::Transaction tr(db);
         tr.start();
@@ -108,13 +115,17 @@ int main(int argc, char** argv)
     }();
     timed("saldo_pedido", QStringLiteral("select * from saldo_pedido(?)"), {coddh});
     timed("products in orders, one product",
-          QStringLiteral("select pedidos_mestre.pedido, sum(pedidos_produtos.quantidade) from pedidos_mestre, pedidos_produtos where "
-                         "pedidos_mestre.pedido = pedidos_produtos.cod_pedido and pedidos_mestre.baixado = 'NÃO' and "
-                         "pedidos_produtos.codigo_referencia = ? group by 1 order by 2 desc"),
+          QStringLiteral(
+              "select pedidos_mestre.pedido, sum(pedidos_produtos.quantidade) from pedidos_mestre, "
+              "pedidos_produtos where "
+              "pedidos_mestre.pedido = pedidos_produtos.cod_pedido and pedidos_mestre.baixado = 'NÃO' and "
+              "pedidos_produtos.codigo_referencia = ? group by 1 order by 2 desc"),
           {1000001});
-    timed("open loads", QStringLiteral("select distinct (carregamento ||' | '|| data_abertura ||' | '|| veiculo ||' | '|| motorista) "
-                                       "as carregamento from lotes_mestre where (status <> 'BAIXADO') and (fechado = 'NÃO') and "
-                                       "(carregamento > 0) order by data_abertura"));
+    timed("open loads",
+          QStringLiteral(
+              "select distinct (carregamento ||' | '|| data_abertura ||' | '|| veiculo ||' | '|| motorista) "
+              "as carregamento from lotes_mestre where (status <> 'BAIXADO') and (fechado = 'NÃO') and "
+              "(carregamento > 0) order by data_abertura"));
     {
         // Run at every start of the inbox.
         QElapsedTimer q;

@@ -83,7 +83,7 @@ void BM_WriteErrorLog(benchmark::State& state) {
     host();
     for (auto _ : state)
         varnelo::plugin::WriteErrorLog("Dynamic SQL Error\n-SQL error code = -204\n-Table unknown",
-                                        "DatabaseError", "Grade1", "Caixa de Entrada");
+                                       "DatabaseError", "Grade1", "Caixa de Entrada");
 }
 BENCHMARK(BM_WriteErrorLog);
 

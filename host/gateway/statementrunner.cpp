@@ -138,7 +138,8 @@ StatementResult StatementRunner::run(const QString& connection, const QString& u
         // A client that left before the statement started gets nothing run for it: a cancel sent
         // while the attachment is idle does not reach the statement that follows.
         if (client && client->gone())
-            throw Error(QStringLiteral("O cliente desconectou antes da execução do comando"), QStringLiteral("sql"));
+            throw Error(QStringLiteral("O cliente desconectou antes da execução do comando"),
+                        QStringLiteral("sql"));
         const auto type = st.type();
         if (type == firebird::StatementType::Select || type == firebird::StatementType::SelectForUpdate) {
             dataset::TClientDataSet ds;

@@ -2,31 +2,33 @@
 // or a record set saved as rowset XML as JSON lines, and builds a packet from such lines. See
 // README.md beside this file.
 
+#include "platform/core/error.h"
 #include "platform/dataset/packetjson.h"
 #include "platform/dataset/recordsetxmlreader.h"
 #include "platform/dataset/tclientdataset.h"
-#include "platform/core/error.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
-
 #include <cstdio>
 
 namespace {
 
 int usage() {
-    std::fputs("usage: cdsjson dump PACKET [JSONL]   print PACKET (binary or rowset XML) as JSON lines (to JSONL or\n"
-               "                                     standard output)\n"
-               "       cdsjson build JSONL PACKET    write PACKET from JSON lines ('-' reads standard input)\n",
-               stderr);
+    std::fputs(
+        "usage: cdsjson dump PACKET [JSONL]   print PACKET (binary or rowset XML) as JSON lines (to JSONL "
+        "or\n"
+        "                                     standard output)\n"
+        "       cdsjson build JSONL PACKET    write PACKET from JSON lines ('-' reads standard input)\n",
+        stderr);
     return 2;
 }
 
 QByteArray readAll(const QString& path) {
     QFile f;
-    bool ok = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(path), f.open(QIODevice::ReadOnly));
+    bool ok = path == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
+                                         : (f.setFileName(path), f.open(QIODevice::ReadOnly));
     if (!ok) {
         throw varnelo::Error(QStringLiteral("não foi possível abrir '%1': %2").arg(path, f.errorString()));
     }

@@ -7,7 +7,6 @@
 #include "platform/firebird/transaction.h"
 
 #include <QDir>
-
 #include <memory>
 
 namespace varnelo::zavhost {
@@ -21,8 +20,7 @@ constexpr unsigned SqlVarying = 448, SqlText = 452, SqlDouble = 480, SqlFloat = 
                    SqlShort = 500, SqlTimestamp = 510, SqlBlob = 520, SqlTime = 560, SqlDate = 570,
                    SqlInt64 = 580, SqlBoolean = 32764;
 
-void defineField(TClientDataSet& ds, const firebird::ColumnInfo& c)
-{
+void defineField(TClientDataSet& ds, const firebird::ColumnInfo& c) {
     using namespace dataset;
     switch (c.sqlType) {
     case SqlVarying:
@@ -60,8 +58,7 @@ void defineField(TClientDataSet& ds, const firebird::ColumnInfo& c)
     }
 }
 
-std::unique_ptr<TClientDataSet> readTable(firebird::Transaction& tr, const QString& sql)
-{
+std::unique_ptr<TClientDataSet> readTable(firebird::Transaction& tr, const QString& sql) {
     firebird::Statement st(tr, sql);
     auto ds = std::make_unique<TClientDataSet>();
     for (const firebird::ColumnInfo& c : st.columns())
@@ -82,26 +79,22 @@ std::unique_ptr<TClientDataSet> readTable(firebird::Transaction& tr, const QStri
 
 CachedTableWriter::CachedTableWriter(QString folder) : m_folder(std::move(folder)) {}
 
-QString CachedTableWriter::serverDateSql()
-{
+QString CachedTableWriter::serverDateSql() {
     return QStringLiteral("select current_date as \"CURRENT_DATE\" from rdb$database");
 }
 
-QString CachedTableWriter::configurationSql()
-{
+QString CachedTableWriter::configurationSql() {
     return QStringLiteral("select first 1 url_xml_upload, juros_cobranca, cc_vales from configuracoes");
 }
 
-QString CachedTableWriter::centresSql()
-{
+QString CachedTableWriter::centresSql() {
     return QStringLiteral(
         "select descricao as NOME, db as DB, cd as CD, excluir_pedido, altera_pedido_original, marca_falta,"
         " troca_cliente, trocar_prazos, impressao_pedido_livre, excluir_boleto, baixar_boleto,"
         " limite_fat_entrada from cds order by descricao");
 }
 
-QStringList CachedTableWriter::writeAll(firebird::Attachment& database)
-{
+QStringList CachedTableWriter::writeAll(firebird::Attachment& database) {
     firebird::Transaction tr(database);
     tr.start();
     auto seg00 = readTable(tr, serverDateSql());

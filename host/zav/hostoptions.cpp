@@ -1,5 +1,6 @@
-#include "platform/win/winpath.h"
 #include "host/zav/hostoptions.h"
+
+#include "platform/win/winpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,15 +10,13 @@ namespace varnelo::zavhost {
 
 namespace {
 
-QString passwordFromEnvironment(const QString& variable)
-{
+QString passwordFromEnvironment(const QString& variable) {
     return variable.isEmpty() ? QString() : qEnvironmentVariable(variable.toLocal8Bit().constData());
 }
 
 } // namespace
 
-QString HostOptions::usage()
-{
+QString HostOptions::usage() {
     return QStringLiteral(
         "uso: zav [--database DB] [--user USER] [--password-env VAR] [--caption TEXT] [--token N]\n"
         "         [--plugin FILE] [--settings FILE] [--open] [--screenshot FILE.png] [--verbose] [--help]\n"
@@ -32,11 +31,11 @@ QString HostOptions::usage()
         "  --screenshot FILE    abre o módulo, grava uma captura PNG da janela e sai\n"
         "  --verbose            mostra o rastro do host (chamada de volta do módulo)\n"
         "  --help, -h           mostra este texto\n"
-        "Arquivo de configuração (ini, seção [Module]): Database, User, PasswordEnv, Caption, Token, Plugin.\n");
+        "Arquivo de configuração (ini, seção [Module]): Database, User, PasswordEnv, Caption, Token, "
+        "Plugin.\n");
 }
 
-bool HostOptions::asksForHelp(int argc, char** argv)
-{
+bool HostOptions::asksForHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--help" || a == "-h")
@@ -45,8 +44,7 @@ bool HostOptions::asksForHelp(int argc, char** argv)
     return false;
 }
 
-std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOptions& out)
-{
+std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOptions& out) {
     // The settings file comes first so the command line can override it.
     QString settings;
     for (int i = 0; i + 1 < arguments.size(); ++i)
@@ -80,8 +78,8 @@ std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOpti
             out.help = true;
             continue;
         }
-        static const QStringList withValue = {"--database", "--user", "--password-env", "--caption", "--token",
-                                              "--plugin", "--settings", "--screenshot"};
+        static const QStringList withValue = {"--database", "--user",   "--password-env", "--caption",
+                                              "--token",    "--plugin", "--settings",     "--screenshot"};
         if (!withValue.contains(a))
             return QStringLiteral("opção desconhecida: %1").arg(a);
         if (i + 1 >= arguments.size())
@@ -110,8 +108,7 @@ std::optional<QString> HostOptions::parse(const QStringList& arguments, HostOpti
     return std::nullopt;
 }
 
-QString HostOptions::resolvePluginPath() const
-{
+QString HostOptions::resolvePluginPath() const {
     if (!pluginPath.isEmpty())
         return pluginPath;
     const QString beside = QDir(win::WinPath::hostExecutableDir()).filePath(QStringLiteral("libvarnelo.so"));

@@ -27,8 +27,7 @@ QPointer<QLabel> g_status;
 bool g_verbose = false;
 } // namespace
 
-void HostWindow::libOpened(std::uint32_t token)
-{
+void HostWindow::libOpened(std::uint32_t token) {
     g_lastToken = token;
     if (g_verbose)
         QTextStream(stdout) << "SetLibOpen: " << token << Qt::endl;
@@ -36,15 +35,13 @@ void HostWindow::libOpened(std::uint32_t token)
         g_status->setText(QStringLiteral("Módulo aberto (token %1)").arg(token));
 }
 
-std::uint32_t HostWindow::lastToken()
-{
+std::uint32_t HostWindow::lastToken() {
     return g_lastToken;
 }
 
 HostWindow::HostWindow(HostOptions options)
     : m_options(std::move(options)), m_moduleArea(new QWidget(this)), m_status(new QLabel(this)),
-      m_dialogWatch(new QTimer(this))
-{
+      m_dialogWatch(new QTimer(this)) {
     setObjectName(QStringLiteral("ZavHost"));
     setWindowTitle(QStringLiteral("Zav"));
     g_verbose = m_options.verbose;
@@ -65,8 +62,7 @@ HostWindow::HostWindow(HostOptions options)
 
 HostWindow::~HostWindow() = default;
 
-void HostWindow::fail(const QString& message)
-{
+void HostWindow::fail(const QString& message) {
     m_error = message;
     QTextStream(stderr) << message << Qt::endl;
     if (m_options.screenshotPath.isEmpty())
@@ -74,8 +70,7 @@ void HostWindow::fail(const QString& message)
     m_status->setText(message);
 }
 
-bool HostWindow::loadPlugin()
-{
+bool HostWindow::loadPlugin() {
     try {
         m_plugin = std::make_unique<PluginModule>(m_options.resolvePluginPath());
         m_plugin->load();
@@ -98,14 +93,13 @@ bool HostWindow::loadPlugin()
     return true;
 }
 
-void HostWindow::writeCachedTables()
-{
+void HostWindow::writeCachedTables() {
     firebird::Attachment db;
     try {
         db.attach(m_options.database, m_options.user, m_options.password);
     } catch (const Error& e) {
-        throw Error(
-            QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(m_options.database, e.message()));
+        throw Error(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
+                        .arg(m_options.database, e.message()));
     }
     try {
         CachedTableWriter(win::WinPath::besideHost(QStringLiteral("TempData"))).writeAll(db);
@@ -115,12 +109,12 @@ void HostWindow::writeCachedTables()
     db.detach();
 }
 
-bool HostWindow::openModule()
-{
+bool HostWindow::openModule() {
     if (!m_plugin && !loadPlugin())
         return false;
     if (m_options.database.isEmpty()) {
-        fail(QStringLiteral("Nenhum banco de dados foi informado (--database ou Database nas configurações)."));
+        fail(QStringLiteral(
+            "Nenhum banco de dados foi informado (--database ou Database nas configurações)."));
         return false;
     }
     try {
@@ -137,13 +131,11 @@ bool HostWindow::openModule()
     return true;
 }
 
-QWidget* HostWindow::moduleWindow() const
-{
+QWidget* HostWindow::moduleWindow() const {
     return m_moduleArea->findChild<QWidget*>(QStringLiteral("FormPrincipal"), Qt::FindDirectChildrenOnly);
 }
 
-void HostWindow::dismissModalBoxes()
-{
+void HostWindow::dismissModalBoxes() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
         return;
@@ -168,8 +160,7 @@ void HostWindow::dismissModalBoxes()
         modal->close();
 }
 
-bool HostWindow::saveScreenshot(const QString& path)
-{
+bool HostWindow::saveScreenshot(const QString& path) {
     return grab().save(path, "PNG");
 }
 

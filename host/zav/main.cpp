@@ -9,19 +9,16 @@
 #include <QEventLoop>
 #include <QTextStream>
 #include <QTimer>
-
 #include <cstdint>
 
 // Looked up by the module in the running program once it has opened.
-VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL SetLibOpen(std::uint32_t token)
-{
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL SetLibOpen(std::uint32_t token) {
     varnelo::zavhost::HostWindow::libOpened(token);
 }
 
 namespace {
 
-void settle(int ms)
-{
+void settle(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -29,8 +26,7 @@ void settle(int ms)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Usage needs no display: answered before the application connects to one.
     if (varnelo::zavhost::HostOptions::asksForHelp(argc, argv)) {
         QTextStream(stdout) << varnelo::zavhost::HostOptions::usage();

@@ -8,8 +8,7 @@ PluginModule::PluginModule(const QString& path) : m_library(path) {}
 // them would leave dangling code, so it is never unloaded explicitly.
 PluginModule::~PluginModule() = default;
 
-void PluginModule::load()
-{
+void PluginModule::load() {
     if (!m_library.load())
         throw PluginError(QStringLiteral("Não foi possível carregar o módulo %1: %2")
                               .arg(m_library.fileName(), m_library.errorString()));
@@ -28,8 +27,7 @@ void PluginModule::load()
     m_callProc = reinterpret_cast<win::CallProcFn>(resolve(win::CallProcName));
 }
 
-QString PluginModule::wide(win::WideResultFn fn) const
-{
+QString PluginModule::wide(win::WideResultFn fn) const {
     win::Bstr result = nullptr;
     fn(&result);
     QString text = win::bstrText(result);
@@ -37,35 +35,29 @@ QString PluginModule::wide(win::WideResultFn fn) const
     return text;
 }
 
-QString PluginModule::description() const
-{
+QString PluginModule::description() const {
     return wide(m_description);
 }
 
-QString PluginModule::category() const
-{
+QString PluginModule::category() const {
     return wide(m_category);
 }
 
-int PluginModule::selectIcon() const
-{
+int PluginModule::selectIcon() const {
     return m_selectIcon();
 }
 
-int PluginModule::categoryIcon() const
-{
+int PluginModule::categoryIcon() const {
     return m_categoryIcon();
 }
 
 void PluginModule::callProc(const QString& caption, win::HostWindow parent, std::uint32_t token,
-                            const QString& database, const QString& user, const QString& password) const
-{
+                            const QString& database, const QString& user, const QString& password) const {
     win::OwnedHostString c(caption), db(database), u(user), p(password);
     m_callProc(c.get(), parent, token, 0, db.get(), u.get(), p.get(), nullptr);
 }
 
-void PluginModule::newPosition() const
-{
+void PluginModule::newPosition() const {
     m_newPosition();
 }
 

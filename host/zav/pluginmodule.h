@@ -34,8 +34,8 @@ public:
     QString category() const;
     int selectIcon() const;
     int categoryIcon() const;
-    void callProc(const QString& caption, win::HostWindow parent, std::uint32_t token, const QString& database,
-                  const QString& user, const QString& password) const;
+    void callProc(const QString& caption, win::HostWindow parent, std::uint32_t token,
+                  const QString& database, const QString& user, const QString& password) const;
     void newPosition() const;
 
 private:

@@ -15,8 +15,7 @@ namespace varnelo::zavhost {
 #if defined(__linux__)
 namespace {
 
-sigset_t stopSet()
-{
+sigset_t stopSet() {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
@@ -27,16 +26,14 @@ sigset_t stopSet()
 } // namespace
 #endif
 
-void StopSignals::blockInThisThread()
-{
+void StopSignals::blockInThisThread() {
 #if defined(__linux__)
     const sigset_t set = stopSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 #endif
 }
 
-StopSignals::StopSignals(QObject* parent) : QObject(parent)
-{
+StopSignals::StopSignals(QObject* parent) : QObject(parent) {
 #if defined(__linux__)
     const sigset_t set = stopSet();
     m_fd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
@@ -54,8 +51,7 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 #endif
 }
 
-StopSignals::~StopSignals()
-{
+StopSignals::~StopSignals() {
 #if defined(__linux__)
     if (m_fd >= 0)
         ::close(m_fd);

@@ -39,16 +39,26 @@ struct Tables {
         upper[0x9E] = 0x8E;
         upper[0xFF] = 0x9F;
         auto base = [](int u) -> int {
-            if ((u >= 0xC0 && u <= 0xC5)) return 'A';
-            if (u == 0xC7) return 'C';
-            if (u >= 0xC8 && u <= 0xCB) return 'E';
-            if (u >= 0xCC && u <= 0xCF) return 'I';
-            if (u == 0xD1) return 'N';
-            if ((u >= 0xD2 && u <= 0xD6) || u == 0xD8) return 'O';
-            if (u >= 0xD9 && u <= 0xDC) return 'U';
-            if (u == 0xDD || u == 0x9F) return 'Y';
-            if (u == 0x8A) return 'S';
-            if (u == 0x8E) return 'Z';
+            if ((u >= 0xC0 && u <= 0xC5))
+                return 'A';
+            if (u == 0xC7)
+                return 'C';
+            if (u >= 0xC8 && u <= 0xCB)
+                return 'E';
+            if (u >= 0xCC && u <= 0xCF)
+                return 'I';
+            if (u == 0xD1)
+                return 'N';
+            if ((u >= 0xD2 && u <= 0xD6) || u == 0xD8)
+                return 'O';
+            if (u >= 0xD9 && u <= 0xDC)
+                return 'U';
+            if (u == 0xDD || u == 0x9F)
+                return 'Y';
+            if (u == 0x8A)
+                return 'S';
+            if (u == 0x8E)
+                return 'Z';
             return -1;
         };
         for (int i = 0; i < 256; ++i) {
@@ -73,8 +83,8 @@ struct Tables {
         std::sort(pairs.begin(), pairs.end());
         pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
         for (int i = 0; i < 256; ++i) {
-            primaryRank[i] =
-                std::uint8_t(1 + (std::lower_bound(weights.begin(), weights.end(), primary[i]) - weights.begin()));
+            primaryRank[i] = std::uint8_t(
+                1 + (std::lower_bound(weights.begin(), weights.end(), primary[i]) - weights.begin()));
             const std::uint32_t pair = std::uint32_t(primary[i]) << 16 | secondary[i];
             const auto group = std::lower_bound(pairs.begin(), pairs.end(), std::uint32_t(primary[i]) << 16);
             secondaryRank[i] = std::uint8_t(std::lower_bound(pairs.begin(), pairs.end(), pair) - group);
@@ -105,7 +115,9 @@ bool encode(const QString& text, QByteArray& out) {
     return inexact == 0;
 }
 
-std::uint8_t upper(std::uint8_t b) { return tables().upper[b]; }
+std::uint8_t upper(std::uint8_t b) {
+    return tables().upper[b];
+}
 
 int collate(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive) {
     const Tables& t = tables();

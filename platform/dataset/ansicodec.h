@@ -6,14 +6,15 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 
 namespace varnelo::dataset::ansi {
 
 QString decode(const char* bytes, std::size_t len);
-inline QString decode(const QByteArray& b) { return decode(b.constData(), std::size_t(b.size())); }
+inline QString decode(const QByteArray& b) {
+    return decode(b.constData(), std::size_t(b.size()));
+}
 // False (and `out` unspecified) when a character has no code page 1252 byte.
 bool encode(const QString& text, QByteArray& out);
 // The byte of one character, or -1.
@@ -29,7 +30,9 @@ int collate(const char* a, std::size_t alen, const char* b, std::size_t blen, bo
 // texts exactly as collate() does, and no key is the beginning of another. Writes at most
 // sortKeyBound(len) bytes at `out` and returns how many.
 std::size_t sortKey(const char* s, std::size_t len, bool caseInsensitive, std::uint8_t* out);
-constexpr std::size_t sortKeyBound(std::size_t len) { return 2 * len + 2 + (len + 7) / 8; }
+constexpr std::size_t sortKeyBound(std::size_t len) {
+    return 2 * len + 2 + (len + 7) / 8;
+}
 // Equality: exact bytes, or equal after upper-case folding.
 bool equal(const char* a, std::size_t alen, const char* b, std::size_t blen, bool caseInsensitive);
 bool startsWith(const char* s, std::size_t slen, const char* prefix, std::size_t plen, bool caseInsensitive);

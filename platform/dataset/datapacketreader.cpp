@@ -10,7 +10,6 @@
 #include "platform/dataset/valueconvert.h"
 
 #include <QStringDecoder>
-
 #include <unordered_map>
 
 namespace varnelo::dataset {
@@ -27,7 +26,10 @@ public:
     std::size_t remaining() const { return m_n - m_pos; }
     void seek(std::size_t to, const char* what) {
         if (to > m_n) {
-            fail(QStringLiteral("%1 aponta para além do fim (%2 de %3 bytes)").arg(QString::fromUtf8(what)).arg(to).arg(m_n));
+            fail(QStringLiteral("%1 aponta para além do fim (%2 de %3 bytes)")
+                     .arg(QString::fromUtf8(what))
+                     .arg(to)
+                     .arg(m_n));
         }
         m_pos = to;
     }
@@ -91,7 +93,8 @@ PacketProperty readProperty(Input& in) {
         std::uint32_t count = in.u32("uma propriedade");
         std::uint64_t total = std::uint64_t(count) * prop.size;
         if (total > in.remaining()) {
-            in.fail(QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
+            in.fail(
+                QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
         }
         in.bytes(std::size_t(total), "uma propriedade");
     } else if (t & kVarying) {
@@ -103,10 +106,13 @@ PacketProperty readProperty(Input& in) {
         } else if (prop.size == 4) {
             len = in.u32("uma propriedade");
         } else {
-            in.fail(QStringLiteral("propriedade '%1' com prefixo de %2 bytes").arg(QString::fromLatin1(prop.name)).arg(prop.size));
+            in.fail(QStringLiteral("propriedade '%1' com prefixo de %2 bytes")
+                        .arg(QString::fromLatin1(prop.name))
+                        .arg(prop.size));
         }
         if (len > in.remaining()) {
-            in.fail(QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
+            in.fail(
+                QStringLiteral("propriedade '%1' maior que o pacote").arg(QString::fromLatin1(prop.name)));
         }
         in.bytes(std::size_t(len), "uma propriedade");
     } else {
@@ -120,9 +126,30 @@ PacketProperty readProperty(Input& in) {
 
 // How a column's value is laid out in a row.
 enum class Kind {
-    Int1, Int2, Int4, Int8, UInt1, UInt2, UInt4, UInt8,
-    Bool, Float8, Float10, Bcd, Date, Time, Timestamp, DateTime16,
-    Var1, Var2, Var4, FixedZ, FixedBytes, Wide1, Wide2, Wide4,
+    Int1,
+    Int2,
+    Int4,
+    Int8,
+    UInt1,
+    UInt2,
+    UInt4,
+    UInt8,
+    Bool,
+    Float8,
+    Float10,
+    Bcd,
+    Date,
+    Time,
+    Timestamp,
+    DateTime16,
+    Var1,
+    Var2,
+    Var4,
+    FixedZ,
+    FixedBytes,
+    Wide1,
+    Wide2,
+    Wide4,
 };
 
 struct Column {
@@ -142,14 +169,17 @@ struct FieldDesc {
     QList<PacketProperty> props;
 };
 
-QString propText(const PacketProperty& p) { return p.toText(); }
+QString propText(const PacketProperty& p) {
+    return p.toText();
+}
 
 TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& in) {
     std::uint16_t code = d.type & kTypeMask;
     bool varying = d.type & kVarying;
     if (d.type & ~(kTypeMask | kVarying)) {
-        in.fail(QStringLiteral("campo '%1': palavra de tipo 0x%2 não suportada (campos compostos como ADT, array e "
-                               "tabela aninhada não são lidos)")
+        in.fail(QStringLiteral(
+                    "campo '%1': palavra de tipo 0x%2 não suportada (campos compostos como ADT, array e "
+                    "tabela aninhada não são lidos)")
                     .arg(d.name)
                     .arg(d.type, 4, 16, QLatin1Char('0')));
     }
@@ -176,103 +206,154 @@ TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& 
         in.fail(QStringLiteral("campo '%1': %2").arg(d.name, e.message()));
     }
     auto unsupported = [&] {
-        in.fail(QStringLiteral("campo '%1': tipo %2 com tamanho %3 não suportado").arg(d.name).arg(code).arg(d.size));
+        in.fail(QStringLiteral("campo '%1': tipo %2 com tamanho %3 não suportado")
+                    .arg(d.name)
+                    .arg(code)
+                    .arg(d.size));
     };
     TFieldType type = ftUnknown;
     int size = 0;
     switch (code) {
     case cInt:
-        if (varying) unsupported();
+        if (varying)
+            unsupported();
         switch (d.size) {
-        case 1: type = ftShortint; col.kind = Kind::Int1; break;
-        case 2: type = ftSmallint; col.kind = Kind::Int2; break;
-        case 4: type = subtype.compare(QLatin1String("Autoinc"), Qt::CaseInsensitive) == 0 ? ftAutoInc : ftInteger; col.kind = Kind::Int4; break;
-        case 8: type = ftLargeint; col.kind = Kind::Int8; break;
-        default: unsupported();
+        case 1:
+            type = ftShortint;
+            col.kind = Kind::Int1;
+            break;
+        case 2:
+            type = ftSmallint;
+            col.kind = Kind::Int2;
+            break;
+        case 4:
+            type =
+                subtype.compare(QLatin1String("Autoinc"), Qt::CaseInsensitive) == 0 ? ftAutoInc : ftInteger;
+            col.kind = Kind::Int4;
+            break;
+        case 8:
+            type = ftLargeint;
+            col.kind = Kind::Int8;
+            break;
+        default:
+            unsupported();
         }
         col.width = d.size;
         break;
     case cUInt:
-        if (varying) unsupported();
+        if (varying)
+            unsupported();
         switch (d.size) {
-        case 1: type = ftByte; col.kind = Kind::UInt1; break;
-        case 2: type = ftWord; col.kind = Kind::UInt2; break;
-        case 4: type = ftLongWord; col.kind = Kind::UInt4; break;
-        case 8: type = ftLargeint; col.kind = Kind::UInt8; break;
-        default: unsupported();
+        case 1:
+            type = ftByte;
+            col.kind = Kind::UInt1;
+            break;
+        case 2:
+            type = ftWord;
+            col.kind = Kind::UInt2;
+            break;
+        case 4:
+            type = ftLongWord;
+            col.kind = Kind::UInt4;
+            break;
+        case 8:
+            type = ftLargeint;
+            col.kind = Kind::UInt8;
+            break;
+        default:
+            unsupported();
         }
         col.width = d.size;
         break;
     case cBool:
-        if (varying || (d.size != 1 && d.size != 2 && d.size != 4)) unsupported();
+        if (varying || (d.size != 1 && d.size != 2 && d.size != 4))
+            unsupported();
         type = ftBoolean;
         col.kind = Kind::Bool;
         col.width = d.size;
         break;
     case cFloat:
-        if (varying || (d.size != 8 && d.size != 10)) unsupported();
+        if (varying || (d.size != 8 && d.size != 10))
+            unsupported();
         type = subtype.compare(QLatin1String("Money"), Qt::CaseInsensitive) == 0 ? ftCurrency : ftFloat;
         col.kind = d.size == 8 ? Kind::Float8 : Kind::Float10;
         col.width = d.size;
         break;
     case cBcd:
     case cFmtBcd:
-        if (varying) unsupported();
+        if (varying)
+            unsupported();
         type = code == cBcd ? ftBCD : ftFMTBcd;
         col.kind = Kind::Bcd;
         col.width = kBcdBytes;
         break;
     case cDate:
-        if (varying || d.size != 4) unsupported();
+        if (varying || d.size != 4)
+            unsupported();
         type = ftDate;
         col.kind = Kind::Date;
         col.width = 4;
         break;
     case cTime:
-        if (varying || d.size != 4) unsupported();
+        if (varying || d.size != 4)
+            unsupported();
         type = ftTime;
         col.kind = Kind::Time;
         col.width = 4;
         break;
     case cTimestamp:
-        if (varying || d.size != 8) unsupported();
+        if (varying || d.size != 8)
+            unsupported();
         type = ftDateTime;
         col.kind = Kind::Timestamp;
         col.width = 8;
         break;
     case cDateTime:
-        if (varying || d.size != 16) unsupported();
+        if (varying || d.size != 16)
+            unsupported();
         type = ftDateTime;
         col.kind = Kind::DateTime16;
         col.width = 16;
         break;
     case cZString:
         if (varying) {
-            if (d.size == 1) col.kind = Kind::Var1;
-            else if (d.size == 2) col.kind = Kind::Var2;
-            else if (d.size == 4) col.kind = Kind::Var4;
-            else unsupported();
+            if (d.size == 1)
+                col.kind = Kind::Var1;
+            else if (d.size == 2)
+                col.kind = Kind::Var2;
+            else if (d.size == 4)
+                col.kind = Kind::Var4;
+            else
+                unsupported();
             size = width >= 0 ? int(width) : (d.size == 1 ? 255 : 65535);
         } else {
-            if (d.size == 0) unsupported();
+            if (d.size == 0)
+                unsupported();
             col.kind = Kind::FixedZ;
             col.width = d.size;
             size = d.size;
         }
-        type = subtype.compare(QLatin1String("FixedChar"), Qt::CaseInsensitive) == 0 || !varying ? ftFixedChar : ftString;
+        type = subtype.compare(QLatin1String("FixedChar"), Qt::CaseInsensitive) == 0 || !varying ? ftFixedChar
+                                                                                                 : ftString;
         break;
     case cUnicode:
-        if (!varying) unsupported();
-        if (d.size == 1) col.kind = Kind::Wide1;
-        else if (d.size == 2) col.kind = Kind::Wide2;
-        else if (d.size == 4) col.kind = Kind::Wide4;
-        else unsupported();
+        if (!varying)
+            unsupported();
+        if (d.size == 1)
+            col.kind = Kind::Wide1;
+        else if (d.size == 2)
+            col.kind = Kind::Wide2;
+        else if (d.size == 4)
+            col.kind = Kind::Wide4;
+        else
+            unsupported();
         type = ftWideString;
         size = width >= 0 ? int((width + 1) / 2) : 0;
         break;
     case cBytes:
         if (!varying) {
-            if (d.size == 0) unsupported();
+            if (d.size == 0)
+                unsupported();
             type = ftBytes;
             col.kind = Kind::FixedBytes;
             col.width = d.size;
@@ -284,7 +365,8 @@ TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& 
         } else if (d.size == 4) {
             col.kind = Kind::Var4;
             QString st = subtype.toLower();
-            if (st == QLatin1String("text") || st == QLatin1String("formatted") || st == QLatin1String("hmemo")) {
+            if (st == QLatin1String("text") || st == QLatin1String("formatted") ||
+                st == QLatin1String("hmemo")) {
                 type = ftMemo;
             } else if (st == QLatin1String("widetext")) {
                 type = ftWideMemo;
@@ -315,7 +397,10 @@ TField* defineField(TClientDataSet& ds, const FieldDesc& d, Column& col, Input& 
             int precision = width > 0 ? int(width) : 18;
             int scale = decimals >= 0 ? int(decimals) : 0;
             if (precision > 18 || scale > precision) {
-                in.fail(QStringLiteral("campo '%1': precisão %2 e escala %3 não suportadas (até 18 dígitos)").arg(name).arg(precision).arg(scale));
+                in.fail(QStringLiteral("campo '%1': precisão %2 e escala %3 não suportadas (até 18 dígitos)")
+                            .arg(name)
+                            .arg(precision)
+                            .arg(scale));
             }
             f = ds.addBcdField(name, precision, scale, type);
             col.scale = scale;
@@ -533,7 +618,9 @@ void RowReader::readVariable(std::uint32_t r, std::size_t c, int prefix, std::si
         fail(QStringLiteral("linha %1, campo %2 truncado").arg(r + 1).arg(c + 1));
     }
     const auto* q = reinterpret_cast<const std::uint8_t*>(base + pos);
-    len = prefix == 1 ? q[0] : (prefix == 2 ? std::uint64_t(q[0] | (q[1] << 8)) : std::uint64_t(le<std::uint32_t>(base + pos)));
+    len = prefix == 1 ? q[0]
+                      : (prefix == 2 ? std::uint64_t(q[0] | (q[1] << 8))
+                                     : std::uint64_t(le<std::uint32_t>(base + pos)));
     pos += std::size_t(prefix);
     if (prefix == 4 && (len & 0x80000000u)) {
         // Blob not included in the packet: no bytes follow; it reads as null.
@@ -541,11 +628,16 @@ void RowReader::readVariable(std::uint32_t r, std::size_t c, int prefix, std::si
         return;
     }
     if (len > end - pos) {
-        fail(QStringLiteral("linha %1, campo %2: valor de %3 bytes além do fim do pacote").arg(r + 1).arg(c + 1).arg(len));
+        fail(QStringLiteral("linha %1, campo %2: valor de %3 bytes além do fim do pacote")
+                 .arg(r + 1)
+                 .arg(c + 1)
+                 .arg(len));
     }
     bool wide = col.kind == Kind::Wide1 || col.kind == Kind::Wide2 || col.kind == Kind::Wide4;
     if (wide && (len & 1)) {
-        fail(QStringLiteral("linha %1, campo %2: texto UTF-16 com número ímpar de bytes").arg(r + 1).arg(c + 1));
+        fail(QStringLiteral("linha %1, campo %2: texto UTF-16 com número ímpar de bytes")
+                 .arg(r + 1)
+                 .arg(c + 1));
     }
     std::size_t at = st.arena.grow(std::size_t(len));
     if (len) {
@@ -611,8 +703,12 @@ void RowReader::readFixed(std::uint32_t r, std::size_t c, std::size_t recStart) 
     }
     case Kind::Bcd: {
         std::int64_t u;
-        if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u) || u >= col.limit || u <= -col.limit) {
-            fail(QStringLiteral("linha %1, campo %2: valor decimal inválido, com mais casas ou mais dígitos que o campo").arg(r + 1).arg(c + 1));
+        if (!decodeBcd(reinterpret_cast<const unsigned char*>(v), col.scale, u) || u >= col.limit ||
+            u <= -col.limit) {
+            fail(QStringLiteral(
+                     "linha %1, campo %2: valor decimal inválido, com mais casas ou mais dígitos que o campo")
+                     .arg(r + 1)
+                     .arg(c + 1));
         }
         std::memcpy(slot, &u, 8);
         break;
@@ -629,7 +725,8 @@ void RowReader::readFixed(std::uint32_t r, std::size_t c, std::size_t recStart) 
         if (!d.isValid() || hour > 23 || minute > 59 || second > 59 || fraction > 999) {
             fail(QStringLiteral("linha %1, campo %2: data e hora inválida").arg(r + 1).arg(c + 1));
         }
-        double stamp = convert::stampFrom(convert::dayFromDate(d), std::int32_t(((hour * 60 + minute) * 60 + second) * 1000 + fraction));
+        double stamp = convert::stampFrom(
+            convert::dayFromDate(d), std::int32_t(((hour * 60 + minute) * 60 + second) * 1000 + fraction));
         std::memcpy(slot, &stamp, 8);
         break;
     }
@@ -695,8 +792,9 @@ std::uint8_t RowReader::readRow(std::uint32_t r, std::size_t bitmapBytes) {
 }
 
 // Rows: each stored version in file order, a flag-2 value taken from the version it replaces.
-std::vector<std::uint8_t> readRows(const QByteArray& packet, Input& in, RecordStore& st, const std::vector<Column>& cols,
-                                   std::uint32_t rowCount, const ChangeLog& changes) {
+std::vector<std::uint8_t> readRows(const QByteArray& packet, Input& in, RecordStore& st,
+                                   const std::vector<Column>& cols, std::uint32_t rowCount,
+                                   const ChangeLog& changes) {
     const std::size_t bitmapBytes = (cols.size() + 3) / 4;
     if (std::uint64_t(rowCount) * (1 + bitmapBytes) > in.remaining()) {
         in.fail(QStringLiteral("%1 linhas declaradas não cabem no pacote").arg(rowCount));
@@ -742,7 +840,8 @@ std::vector<std::size_t> currentRowOrder(const std::vector<std::uint8_t>& status
         auto ins = changes.insertedAt.find(std::uint32_t(r + 1));
         key[r] = ins != changes.insertedAt.end() ? status.size() + ins->second : r;
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return key[x] < key[y]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t x, std::size_t y) { return key[x] < key[y]; });
     return order;
 }
 
@@ -761,7 +860,9 @@ void DataPacketReader::read(const QByteArray& packet, TClientDataSet& ds) {
     ChangeLog changes;
     QList<PacketProperty> dsProps = readDatasetProperties(in, changes);
     if ((header.props & 2) && header.dataOffset != in.pos()) {
-        in.fail(QStringLiteral("início dos dados (%1) não coincide com o fim dos metadados (%2)").arg(header.dataOffset).arg(in.pos()));
+        in.fail(QStringLiteral("início dos dados (%1) não coincide com o fim dos metadados (%2)")
+                    .arg(header.dataOffset)
+                    .arg(in.pos()));
     }
     ds.m_properties = dsProps;
 

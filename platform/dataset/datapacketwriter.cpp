@@ -13,7 +13,21 @@ using namespace packet;
 
 namespace {
 
-enum class Kind { Int, UInt, Bool, Float8, Float10, Bcd, Date, Time, Timestamp, DateTime16, Var, FixedZ, FixedBytes };
+enum class Kind {
+    Int,
+    UInt,
+    Bool,
+    Float8,
+    Float10,
+    Bcd,
+    Date,
+    Time,
+    Timestamp,
+    DateTime16,
+    Var,
+    FixedZ,
+    FixedBytes
+};
 
 struct Encoding {
     std::uint16_t size = 0;
@@ -39,7 +53,8 @@ void put16(QByteArray& out, std::uint16_t v) {
 
 void putProperty(QByteArray& out, const PacketProperty& p) {
     if (p.name.size() > 255) {
-        throw PacketError(QStringLiteral("Propriedade com nome longo demais: %1").arg(QString::fromLatin1(p.name)));
+        throw PacketError(
+            QStringLiteral("Propriedade com nome longo demais: %1").arg(QString::fromLatin1(p.name)));
     }
     out.append(char(p.name.size()));
     out.append(p.name);
@@ -56,7 +71,9 @@ QByteArray encodeName(const QString& name) {
     return b;
 }
 
-int prefixFor(std::uint16_t size) { return size; }
+int prefixFor(std::uint16_t size) {
+    return size;
+}
 
 // Kind and widths of a stored or chosen (size, type) pair.
 void classify(const TField& f, Encoding& e) {
@@ -122,17 +139,52 @@ Encoding chooseEncoding(const TField& f, std::uint64_t longest) {
     auto widthProp = [&](int w) { e.props << PacketProperty::uint16("WIDTH", std::uint16_t(w)); };
     auto subtype = [&](const char* s) { e.props << PacketProperty::zstring("SUBTYPE", QLatin1String(s)); };
     switch (f.dataType()) {
-    case ftShortint: e.size = 1; e.type = cInt; break;
-    case ftByte: e.size = 1; e.type = cUInt; break;
-    case ftSmallint: e.size = 2; e.type = cInt; break;
-    case ftWord: e.size = 2; e.type = cUInt; break;
-    case ftInteger: e.size = 4; e.type = cInt; break;
-    case ftAutoInc: e.size = 4; e.type = cInt; subtype("Autoinc"); break;
-    case ftLongWord: e.size = 4; e.type = cUInt; break;
-    case ftLargeint: e.size = 8; e.type = cInt; break;
-    case ftBoolean: e.size = 2; e.type = cBool; break;
-    case ftFloat: e.size = 8; e.type = cFloat; break;
-    case ftCurrency: e.size = 8; e.type = cFloat; subtype("Money"); break;
+    case ftShortint:
+        e.size = 1;
+        e.type = cInt;
+        break;
+    case ftByte:
+        e.size = 1;
+        e.type = cUInt;
+        break;
+    case ftSmallint:
+        e.size = 2;
+        e.type = cInt;
+        break;
+    case ftWord:
+        e.size = 2;
+        e.type = cUInt;
+        break;
+    case ftInteger:
+        e.size = 4;
+        e.type = cInt;
+        break;
+    case ftAutoInc:
+        e.size = 4;
+        e.type = cInt;
+        subtype("Autoinc");
+        break;
+    case ftLongWord:
+        e.size = 4;
+        e.type = cUInt;
+        break;
+    case ftLargeint:
+        e.size = 8;
+        e.type = cInt;
+        break;
+    case ftBoolean:
+        e.size = 2;
+        e.type = cBool;
+        break;
+    case ftFloat:
+        e.size = 8;
+        e.type = cFloat;
+        break;
+    case ftCurrency:
+        e.size = 8;
+        e.type = cFloat;
+        subtype("Money");
+        break;
     case ftBCD:
     case ftFMTBcd:
         e.size = bcdSizeWord(f.precision());
@@ -140,9 +192,18 @@ Encoding chooseEncoding(const TField& f, std::uint64_t longest) {
         widthProp(f.precision());
         e.props << PacketProperty::uint16("DECIMALS", std::uint16_t(f.scale()));
         break;
-    case ftDate: e.size = 4; e.type = cDate; break;
-    case ftTime: e.size = 4; e.type = cTime; break;
-    case ftDateTime: e.size = 8; e.type = cTimestamp; break;
+    case ftDate:
+        e.size = 4;
+        e.type = cDate;
+        break;
+    case ftTime:
+        e.size = 4;
+        e.type = cTime;
+        break;
+    case ftDateTime:
+        e.size = 8;
+        e.type = cTimestamp;
+        break;
     case ftString:
     case ftFixedChar: {
         int w = f.size() > 0 ? f.size() : int(std::max<std::uint64_t>(1, longest));
@@ -194,7 +255,10 @@ Encoding chooseEncoding(const TField& f, std::uint64_t longest) {
         if (f.size() > 0 && f.size() <= 0xFFFF) {
             widthProp(f.size());
         }
-        subtype(f.dataType() == ftMemo ? "Text" : f.dataType() == ftWideMemo ? "WideText" : f.dataType() == ftGraphic ? "Graphics" : "Binary");
+        subtype(f.dataType() == ftMemo       ? "Text"
+                : f.dataType() == ftWideMemo ? "WideText"
+                : f.dataType() == ftGraphic  ? "Graphics"
+                                             : "Binary");
         break;
     case ftUnknown:
         fail(f, QStringLiteral("tipo desconhecido"));
@@ -270,26 +334,46 @@ void ensureDescribes(const TField& f, Encoding& e) {
     QString want; // required SUBTYPE, or empty when none is needed
     bool ok = true;
     switch (t) {
-    case ftCurrency: want = QStringLiteral("Money"); ok = sub == QLatin1String("money"); break;
-    case ftFloat: ok = sub != QLatin1String("money"); break;
-    case ftAutoInc: want = QStringLiteral("Autoinc"); ok = sub == QLatin1String("autoinc"); break;
-    case ftInteger: ok = sub != QLatin1String("autoinc"); break;
+    case ftCurrency:
+        want = QStringLiteral("Money");
+        ok = sub == QLatin1String("money");
+        break;
+    case ftFloat:
+        ok = sub != QLatin1String("money");
+        break;
+    case ftAutoInc:
+        want = QStringLiteral("Autoinc");
+        ok = sub == QLatin1String("autoinc");
+        break;
+    case ftInteger:
+        ok = sub != QLatin1String("autoinc");
+        break;
     case ftFixedChar:
         if (varying) {
             want = QStringLiteral("FixedChar");
             ok = sub == QLatin1String("fixedchar");
         }
         break;
-    case ftString: ok = sub != QLatin1String("fixedchar"); break;
+    case ftString:
+        ok = sub != QLatin1String("fixedchar");
+        break;
     case ftMemo:
         want = QStringLiteral("Text");
-        ok = sub == QLatin1String("text") || sub == QLatin1String("formatted") || sub == QLatin1String("hmemo");
+        ok = sub == QLatin1String("text") || sub == QLatin1String("formatted") ||
+             sub == QLatin1String("hmemo");
         break;
-    case ftWideMemo: want = QStringLiteral("WideText"); ok = sub == QLatin1String("widetext"); break;
-    case ftGraphic: want = QStringLiteral("Graphics"); ok = sub == QLatin1String("graphics"); break;
+    case ftWideMemo:
+        want = QStringLiteral("WideText");
+        ok = sub == QLatin1String("widetext");
+        break;
+    case ftGraphic:
+        want = QStringLiteral("Graphics");
+        ok = sub == QLatin1String("graphics");
+        break;
     case ftBlob:
-        ok = sub != QLatin1String("text") && sub != QLatin1String("formatted") && sub != QLatin1String("hmemo") &&
-             sub != QLatin1String("widetext") && sub != QLatin1String("graphics");
+        ok = sub != QLatin1String("text") && sub != QLatin1String("formatted") &&
+             sub != QLatin1String("hmemo") && sub != QLatin1String("widetext") &&
+             sub != QLatin1String("graphics");
         break;
     default:
         break;
@@ -306,9 +390,11 @@ void ensureDescribes(const TField& f, Encoding& e) {
     if (isDecimalType(t)) {
         setInteger(e.props, "WIDTH", f.precision());
         setInteger(e.props, "DECIMALS", f.scale());
-    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying) || isBlobType(t)) && f.size() > 0) {
+    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying) || isBlobType(t)) &&
+               f.size() > 0) {
         setInteger(e.props, "WIDTH", f.size());
-    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying)) && findProperty(e.props, "WIDTH") < 0) {
+    } else if ((t == ftString || t == ftVarBytes || (t == ftFixedChar && varying)) &&
+               findProperty(e.props, "WIDTH") < 0) {
         // No declared size: state the one a reader assumes for this prefix, so that it stays put.
         setInteger(e.props, "WIDTH", e.size == 1 ? 255 : 65535);
     } else if (t == ftWideString && f.size() > 0) {
@@ -338,7 +424,8 @@ void ensureDescribes(const TField& f, Encoding& e) {
     }
 }
 
-Encoding storedEncoding(const TField& f, std::uint16_t size, std::uint16_t type, const QList<PacketProperty>& stored) {
+Encoding storedEncoding(const TField& f, std::uint16_t size, std::uint16_t type,
+                        const QList<PacketProperty>& stored) {
     Encoding e;
     e.size = size;
     e.type = type;
@@ -375,8 +462,8 @@ std::vector<std::uint64_t> measureUndeclaredWidths(const TClientDataSet& ds, con
     for (int c = 0; c < n; ++c) {
         const TField& f = *ds.fields(c);
         bool needs = f.packetTypeWord() == 0 && f.size() == 0 &&
-                     (f.dataType() == ftString || f.dataType() == ftFixedChar || f.dataType() == ftWideString ||
-                      f.dataType() == ftVarBytes);
+                     (f.dataType() == ftString || f.dataType() == ftFixedChar ||
+                      f.dataType() == ftWideString || f.dataType() == ftVarBytes);
         if (!needs) {
             continue;
         }
@@ -399,8 +486,9 @@ std::vector<std::uint64_t> measureUndeclaredWidths(const TClientDataSet& ds, con
 // Field descriptor: name, size and type words, attributes and properties; returns how the
 // field's values are laid out in the rows.
 Encoding writeFieldDescriptor(QByteArray& meta, const TField& f, std::uint64_t longest) {
-    Encoding e = f.packetTypeWord() != 0 ? storedEncoding(f, f.packetSizeWord(), f.packetTypeWord(), f.packetProperties())
-                                     : chooseEncoding(f, longest);
+    Encoding e = f.packetTypeWord() != 0
+                     ? storedEncoding(f, f.packetSizeWord(), f.packetTypeWord(), f.packetProperties())
+                     : chooseEncoding(f, longest);
     classify(f, e);
     // Values must not exceed the WIDTH a reader will see (8-bit text and varbytes; a wide
     // field's WIDTH may count bytes or characters, so it is not held against its values).
@@ -465,8 +553,8 @@ void writeHeader(char* o, int fields, std::size_t rows, bool newTypes, std::size
 }
 
 // Rows: status, null bitmap and each non-null value, from `pos`; returns the end.
-std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std::vector<Encoding>& enc, char* o,
-                      std::size_t pos) {
+std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std::vector<Encoding>& enc,
+                      char* o, std::size_t pos) {
     const int n = ds.fieldCount();
     const std::size_t bitmapBytes = (std::size_t(n) + 3) / 4;
     for (std::size_t r = 0; r < st.offsets.size(); ++r) {
@@ -490,8 +578,10 @@ std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std
             case Kind::Int:
             case Kind::UInt: {
                 std::int64_t x = readInteger(v, s);
-                bool fits = e.width == 8 || (e.kind == Kind::Int ? (x >= -(std::int64_t(1) << (e.width * 8 - 1)) && x < (std::int64_t(1) << (e.width * 8 - 1)))
-                                                                  : (x >= 0 && x < (std::int64_t(1) << (e.width * 8))));
+                bool fits = e.width == 8 ||
+                            (e.kind == Kind::Int ? (x >= -(std::int64_t(1) << (e.width * 8 - 1)) &&
+                                                    x < (std::int64_t(1) << (e.width * 8 - 1)))
+                                                 : (x >= 0 && x < (std::int64_t(1) << (e.width * 8))));
                 if (!fits || (e.kind == Kind::UInt && x < 0)) {
                     fail(*ds.fields(c), QStringLiteral("valor %1 não cabe em %2 bytes").arg(x).arg(e.width));
                 }
@@ -512,7 +602,8 @@ std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std
                 break;
             case Kind::Bcd: {
                 std::int64_t u = readInteger(v, s);
-                if (e.precision < 18 && (u >= convert::pow10(e.precision) || u <= -convert::pow10(e.precision))) {
+                if (e.precision < 18 &&
+                    (u >= convert::pow10(e.precision) || u <= -convert::pow10(e.precision))) {
                     fail(*ds.fields(c), QStringLiteral("valor %1 excede a precisão do campo (%2)")
                                             .arg(convert::formatDecimal(u, e.scale))
                                             .arg(e.precision));
@@ -540,10 +631,14 @@ std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std
                 std::uint32_t len;
                 const char* b = v.bytes(s, len);
                 if (len > e.maxLen) {
-                    fail(*ds.fields(c), QStringLiteral("valor de %1 bytes não cabe no prefixo de %2 bytes").arg(len).arg(e.prefix));
+                    fail(*ds.fields(c), QStringLiteral("valor de %1 bytes não cabe no prefixo de %2 bytes")
+                                            .arg(len)
+                                            .arg(e.prefix));
                 }
                 if (e.declared > 0 && len > std::uint32_t(e.declared)) {
-                    fail(*ds.fields(c), QStringLiteral("texto de %1 bytes excede a largura declarada (%2)").arg(len).arg(e.declared));
+                    fail(*ds.fields(c), QStringLiteral("texto de %1 bytes excede a largura declarada (%2)")
+                                            .arg(len)
+                                            .arg(e.declared));
                 }
                 std::memcpy(p, &len, std::size_t(e.prefix));
                 std::memcpy(p + e.prefix, b, len);
@@ -555,7 +650,9 @@ std::size_t writeRows(const TClientDataSet& ds, const RecordStore& st, const std
                 std::uint32_t len;
                 const char* b = v.bytes(s, len);
                 if (len > e.maxLen) {
-                    fail(*ds.fields(c), QStringLiteral("valor de %1 bytes excede o tamanho fixo (%2)").arg(len).arg(e.width));
+                    fail(
+                        *ds.fields(c),
+                        QStringLiteral("valor de %1 bytes excede o tamanho fixo (%2)").arg(len).arg(e.width));
                 }
                 std::memcpy(p, b, len);
                 std::memset(p + len, 0, std::size_t(e.width) - len);

@@ -17,11 +17,20 @@ public:
     // Everything may have changed: fields, row count, order (open, close, load, sort, filter, empty).
     virtual void rowsReset(TClientDataSet& ds) = 0;
     // The row at recNo was inserted (the rows from recNo on moved down by one).
-    virtual void rowInserted(TClientDataSet& ds, int recNo) { (void)recNo; rowsReset(ds); }
+    virtual void rowInserted(TClientDataSet& ds, int recNo) {
+        (void)recNo;
+        rowsReset(ds);
+    }
     // The row that was at recNo was removed.
-    virtual void rowRemoved(TClientDataSet& ds, int recNo) { (void)recNo; rowsReset(ds); }
+    virtual void rowRemoved(TClientDataSet& ds, int recNo) {
+        (void)recNo;
+        rowsReset(ds);
+    }
     // Values of the row at recNo changed in place (same position).
-    virtual void rowChanged(TClientDataSet& ds, int recNo) { (void)recNo; rowsReset(ds); }
+    virtual void rowChanged(TClientDataSet& ds, int recNo) {
+        (void)recNo;
+        rowsReset(ds);
+    }
     // The cursor moved to recNo (0 when the dataset is empty or closed).
     virtual void cursorMoved(TClientDataSet& ds, int recNo) = 0;
     // The state changed (Browse, Edit, Insert, Inactive).

@@ -7,7 +7,6 @@
 #include "platform/dataset/valueconvert.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace varnelo::dataset {
@@ -49,9 +48,9 @@ struct Operand {
     bool encodable = true; // text literal fits code page 1252
     double number = 0;
     long double wide = 0;
-    bool exact = false;     // `unscaled` holds the literal at the compared field's scale
+    bool exact = false; // `unscaled` holds the literal at the compared field's scale
     std::int64_t unscaled = 0;
-    double moment = 0;      // timestamp in ms
+    double moment = 0; // timestamp in ms
     bool boolean = false;
 };
 
@@ -96,7 +95,9 @@ public:
     bool isKeyword(const char* kw) const {
         return m_tok.kind == Token::Name && m_tok.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
     }
-    bool isSymbol(const char* sym) const { return m_tok.kind == Token::Symbol && m_tok.text == QLatin1String(sym); }
+    bool isSymbol(const char* sym) const {
+        return m_tok.kind == Token::Symbol && m_tok.text == QLatin1String(sym);
+    }
 
 private:
     void advance() {
@@ -300,8 +301,8 @@ private:
             return n;
         }
         const Token& t = m_lex.peek();
-        static const std::pair<const char*, Op> ops[] = {{"=", Op::Eq},  {"<>", Op::Ne}, {"!=", Op::Ne},
-                                                         {"<", Op::Lt},  {">", Op::Gt},  {"<=", Op::Le},
+        static const std::pair<const char*, Op> ops[] = {{"=", Op::Eq}, {"<>", Op::Ne}, {"!=", Op::Ne},
+                                                         {"<", Op::Lt}, {">", Op::Gt},  {"<=", Op::Le},
                                                          {">=", Op::Ge}};
         for (const auto& [sym, op] : ops) {
             if (t.kind == Token::Symbol && t.text == QLatin1String(sym)) {
@@ -404,9 +405,13 @@ private:
             return;
         }
         auto bad = [&] {
-            throw DataSetError(QStringLiteral("Erro no filtro, posição %1: valor '%2' inválido para o campo '%3'")
-                                   .arg(pos + 1)
-                                   .arg(lit.family == Family::Bool ? (lit.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) : lit.text, f.fieldName));
+            throw DataSetError(
+                QStringLiteral("Erro no filtro, posição %1: valor '%2' inválido para o campo '%3'")
+                    .arg(pos + 1)
+                    .arg(lit.family == Family::Bool
+                             ? (lit.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
+                             : lit.text,
+                         f.fieldName));
         };
         switch (f.family) {
         case Family::Number:
@@ -482,11 +487,13 @@ private:
             Family fa = n.a.family == Family::WideText ? Family::Text : n.a.family;
             Family fb = n.b.family == Family::WideText ? Family::Text : n.b.family;
             if (fa != fb || fa == Family::Binary) {
-                throw DataSetError(QStringLiteral("Erro no filtro: os campos '%1' e '%2' não podem ser comparados")
-                                       .arg(n.a.fieldName, n.b.fieldName));
+                throw DataSetError(
+                    QStringLiteral("Erro no filtro: os campos '%1' e '%2' não podem ser comparados")
+                        .arg(n.a.fieldName, n.b.fieldName));
             }
         } else {
-            throw DataSetError(QStringLiteral("Erro no filtro, posição %1: a comparação precisa de um campo").arg(pos + 1));
+            throw DataSetError(
+                QStringLiteral("Erro no filtro, posição %1: a comparação precisa de um campo").arg(pos + 1));
         }
     }
 
@@ -514,7 +521,9 @@ bool holds(Op op, int c) {
     return false;
 }
 
-template <typename T> int cmp(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+template <typename T> int cmp(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // Value of a field operand, resolved for the row.
 struct Cell {
@@ -545,7 +554,8 @@ Cell read(const Operand& o, const Slot& s, const CellView& row) {
         } else {
             c.raw = readInteger(row, s);
             c.isDecimal = isDecimalType(o.type);
-            c.num = c.isDecimal ? (long double)c.raw / (long double)convert::pow10(o.scale) : (long double)c.raw;
+            c.num =
+                c.isDecimal ? (long double)c.raw / (long double)convert::pow10(o.scale) : (long double)c.raw;
         }
         break;
     case Family::Text:
@@ -574,7 +584,8 @@ Cell read(const Operand& o, const Slot& s, const CellView& row) {
 
 FilterExpression::~FilterExpression() = default;
 
-std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text, const std::vector<TField*>& fields,
+std::unique_ptr<FilterExpression> FilterExpression::parse(const QString& text,
+                                                          const std::vector<TField*>& fields,
                                                           const std::vector<Slot>& columns) {
     Parser p(text, fields, columns);
     std::unique_ptr<FilterExpression> e(new FilterExpression);
@@ -586,7 +597,9 @@ namespace {
 
 bool evalNode(const Node& n, const CellView& row, bool ci);
 
-QString wideOf(const Cell& c) { return QString(reinterpret_cast<const QChar*>(c.p), qsizetype(c.len / 2)); }
+QString wideOf(const Cell& c) {
+    return QString(reinterpret_cast<const QChar*>(c.p), qsizetype(c.len / 2));
+}
 
 bool compareNode(const Node& n, const CellView& row, bool ci) {
     const Operand& a = n.a;
@@ -647,7 +660,8 @@ bool compareNode(const Node& n, const CellView& row, bool ci) {
         break;
     case Family::Text:
         if (!lit.encodable) {
-            c = QString::compare(ansi::decode(x.p, x.len), lit.text, ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            c = QString::compare(ansi::decode(x.p, x.len), lit.text,
+                                 ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
         } else if (n.op == Op::Eq || n.op == Op::Ne) {
             c = ansi::equal(x.p, x.len, lit.bytes.constData(), std::size_t(lit.bytes.size()), ci) ? 0 : 1;
         } else {

@@ -19,7 +19,6 @@
 // do not convert to their field's type, and comparisons of incompatible types.
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 

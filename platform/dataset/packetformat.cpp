@@ -1,8 +1,8 @@
 #include "platform/dataset/packetformat.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace varnelo::dataset::packet {
@@ -84,32 +84,53 @@ bool encodingFits(TFieldType t, std::uint16_t size, std::uint16_t type) {
     };
     bool prefix124 = varying && (size == 1 || size == 2 || size == 4);
     switch (t) {
-    case ftShortint: return fixed(cInt, {1});
-    case ftByte: return fixed(cUInt, {1});
-    case ftSmallint: return fixed(cInt, {2});
-    case ftWord: return fixed(cUInt, {2});
+    case ftShortint:
+        return fixed(cInt, {1});
+    case ftByte:
+        return fixed(cUInt, {1});
+    case ftSmallint:
+        return fixed(cInt, {2});
+    case ftWord:
+        return fixed(cUInt, {2});
     case ftInteger:
-    case ftAutoInc: return fixed(cInt, {4});
-    case ftLongWord: return fixed(cUInt, {4});
-    case ftLargeint: return fixed(cInt, {8}) || fixed(cUInt, {8});
-    case ftBoolean: return fixed(cBool, {1, 2, 4});
+    case ftAutoInc:
+        return fixed(cInt, {4});
+    case ftLongWord:
+        return fixed(cUInt, {4});
+    case ftLargeint:
+        return fixed(cInt, {8}) || fixed(cUInt, {8});
+    case ftBoolean:
+        return fixed(cBool, {1, 2, 4});
     case ftFloat:
-    case ftCurrency: return fixed(cFloat, {8, 10});
-    case ftBCD: return !varying && code == cBcd;
-    case ftFMTBcd: return !varying && code == cFmtBcd;
-    case ftDate: return fixed(cDate, {4});
-    case ftTime: return fixed(cTime, {4});
-    case ftDateTime: return fixed(cTimestamp, {8}) || fixed(cDateTime, {16});
-    case ftString: return code == cZString && prefix124;
-    case ftFixedChar: return code == cZString && (prefix124 || (!varying && size > 0));
-    case ftWideString: return code == cUnicode && prefix124;
-    case ftBytes: return code == cBytes && !varying && size > 0;
-    case ftVarBytes: return code == cBytes && varying && (size == 1 || size == 2);
+    case ftCurrency:
+        return fixed(cFloat, {8, 10});
+    case ftBCD:
+        return !varying && code == cBcd;
+    case ftFMTBcd:
+        return !varying && code == cFmtBcd;
+    case ftDate:
+        return fixed(cDate, {4});
+    case ftTime:
+        return fixed(cTime, {4});
+    case ftDateTime:
+        return fixed(cTimestamp, {8}) || fixed(cDateTime, {16});
+    case ftString:
+        return code == cZString && prefix124;
+    case ftFixedChar:
+        return code == cZString && (prefix124 || (!varying && size > 0));
+    case ftWideString:
+        return code == cUnicode && prefix124;
+    case ftBytes:
+        return code == cBytes && !varying && size > 0;
+    case ftVarBytes:
+        return code == cBytes && varying && (size == 1 || size == 2);
     case ftMemo:
     case ftWideMemo:
     case ftBlob:
-    case ftGraphic: return code == cBytes && varying && size == 4;
-    case ftUnknown: return false;
+    case ftGraphic:
+        return code == cBytes && varying && size == 4;
+    case ftUnknown:
+        return false;
     }
     return false;
 }

@@ -5,7 +5,6 @@
 #include "platform/dataset/tfieldtype.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace varnelo::dataset::packet {

@@ -11,7 +11,6 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <cstring>
 
@@ -122,13 +121,15 @@ PacketProperty propertyFromJson(const QJsonValue& v, int line) {
     p.size = std::uint16_t(o["size"].toInteger());
     p.type = std::uint16_t(o["type"].toInteger());
     if (o.contains("raw")) {
-        auto r = QByteArray::fromBase64Encoding(o["raw"].toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto r = QByteArray::fromBase64Encoding(o["raw"].toString().toLatin1(),
+                                                QByteArray::AbortOnBase64DecodingErrors);
         if (!r) {
             fail(line, QStringLiteral("propriedade '%1': base64 inválido").arg(QString::fromLatin1(p.name)));
         }
         p.value = *r;
     } else if (!encodeProperty(p, o["value"], p.value)) {
-        fail(line, QStringLiteral("propriedade '%1': valor não combina com size/type").arg(QString::fromLatin1(p.name)));
+        fail(line, QStringLiteral("propriedade '%1': valor não combina com size/type")
+                       .arg(QString::fromLatin1(p.name)));
     }
     return p;
 }
@@ -160,13 +161,15 @@ QByteArray valueToJson(const TField& f, int line, QStringList* problems) {
     if (t == ftDate || t == ftTime || t == ftDateTime) {
         double stored = f.storedMoment();
         if (!validMoment(f, stored)) {
-            QByteArray number = std::isnan(stored)   ? QByteArray("\"NaN\"")
-                                : std::isinf(stored) ? QByteArray(stored > 0 ? "\"Infinity\"" : "\"-Infinity\"")
-                                                     : scalar(QJsonValue(stored));
+            QByteArray number = std::isnan(stored) ? QByteArray("\"NaN\"")
+                                : std::isinf(stored)
+                                    ? QByteArray(stored > 0 ? "\"Infinity\"" : "\"-Infinity\"")
+                                    : scalar(QJsonValue(stored));
             if (problems) {
                 *problems << QStringLiteral("JSON linha %1, campo '%2': %3 (número guardado %4)")
                                  .arg(line)
-                                 .arg(f.fieldName(), QString::fromUtf8(momentName(t)), QString::fromLatin1(number));
+                                 .arg(f.fieldName(), QString::fromUtf8(momentName(t)),
+                                      QString::fromLatin1(number));
             }
             return "{\"invalid\":" + number + "}";
         }
@@ -272,7 +275,8 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
                 app.setDouble(col, v.toDouble());
             } else if (v.toString() == QLatin1String("NaN")) {
                 app.setDouble(col, std::nan(""));
-            } else if (v.toString() == QLatin1String("Infinity") || v.toString() == QLatin1String("-Infinity")) {
+            } else if (v.toString() == QLatin1String("Infinity") ||
+                       v.toString() == QLatin1String("-Infinity")) {
                 app.setDouble(col, v.toString().startsWith('-') ? -INFINITY : INFINITY);
             } else {
                 bad("esperado um número");
@@ -311,7 +315,8 @@ void valueFromJson(RowAppender& app, const TField& f, const QJsonValue& v, int l
                 app.setDateTime(col, QDateTime(dt.date(), dt.time()));
             }
         } else if (isBinaryType(t)) {
-            auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
             if (!v.isString() || !r) {
                 bad("esperado base64");
             }
@@ -440,7 +445,8 @@ QByteArray PacketJson::fromJsonLines(const QByteArray& jsonLines) {
             }
             f->setPacketProperties(props);
             if (o.contains("packetType")) {
-                f->setPacketEncoding(std::uint16_t(o["packetSize"].toInt()), std::uint16_t(o["packetType"].toInt()));
+                f->setPacketEncoding(std::uint16_t(o["packetSize"].toInt()),
+                                     std::uint16_t(o["packetType"].toInt()));
             }
         } catch (const PacketError&) {
             throw;

@@ -141,10 +141,12 @@ PacketProperty PacketProperty::boolean(const QByteArray& name, bool v) {
 PacketProperty PacketProperty::zstring(const QByteArray& name, const QString& v) {
     QByteArray bytes;
     if (!ansi::encode(v, bytes)) {
-        throw PacketError(QStringLiteral("Propriedade '%1': texto fora do código de página 1252").arg(QString::fromLatin1(name)));
+        throw PacketError(QStringLiteral("Propriedade '%1': texto fora do código de página 1252")
+                              .arg(QString::fromLatin1(name)));
     }
     if (bytes.size() + 1 > 0xFFFF) {
-        throw PacketError(QStringLiteral("Propriedade '%1': texto longo demais").arg(QString::fromLatin1(name)));
+        throw PacketError(
+            QStringLiteral("Propriedade '%1': texto longo demais").arg(QString::fromLatin1(name)));
     }
     PacketProperty p{name, 2, std::uint16_t(ZString | Varying), {}};
     appendLe(p.value, std::uint64_t(bytes.size() + 1), 2);

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <cstdint>
 
 namespace varnelo::dataset {
@@ -24,18 +23,18 @@ struct PacketProperty {
     static constexpr std::uint16_t ZString = 9;
     static constexpr std::uint16_t Bytes = 11;
 
-    QByteArray name;          // as stored (ASCII, upper case by convention)
-    std::uint16_t size = 0;   // size word: value width, prefix width or element width
-    std::uint16_t type = 0;   // type word including its flag bits
-    QByteArray value;         // the value bytes exactly as stored (with prefix or element count)
+    QByteArray name;        // as stored (ASCII, upper case by convention)
+    std::uint16_t size = 0; // size word: value width, prefix width or element width
+    std::uint16_t type = 0; // type word including its flag bits
+    QByteArray value;       // the value bytes exactly as stored (with prefix or element count)
 
     std::uint16_t typeCode() const { return type & TypeMask; }
     bool isArray() const { return (type & Array) != 0; }
     bool isVarying() const { return (type & Varying) != 0; }
 
     // Decoded views; each throws PacketError when the stored bytes do not fit the view.
-    qint64 toInteger() const;          // INT / UINT / BOOL of width 1, 2, 4 or 8
-    QString toText() const;            // ZSTRING (code page 1252, terminator dropped) or UNICODE
+    qint64 toInteger() const;             // INT / UINT / BOOL of width 1, 2, 4 or 8
+    QString toText() const;               // ZSTRING (code page 1252, terminator dropped) or UNICODE
     QList<qint64> toIntegerArray() const; // ARRAY of INT / UINT elements
     // A JSON-friendly value: number, text, bool, list of numbers, or base64 text for anything else.
     QVariant toVariant() const;

@@ -51,21 +51,21 @@ void RowAppender::fail(int col, const QString& what) {
 }
 
 // Opens the record of the current row in the arena when the first value arrives, all columns null.
-#define VARNELO_ROW_SLOT(col)                                                                               \
-    RecordStore& st = *m_ds->m_store;                                                                       \
-    if (!m_b || m_b->finished) {                                                                            \
-        throw DataSetError(QStringLiteral("Carga de linhas já encerrada"));                                 \
-    }                                                                                                       \
-    if ((col) < 0 || (col) >= int(st.columns.size())) {                                                       \
-        throw DataSetError(QStringLiteral("Coluna %1 fora do intervalo").arg(col));                         \
-    }                                                                                                       \
-    if (!m_b->rowOpen) {                                                                                    \
-        m_b->recStart = st.arena.grow(std::size_t(st.fixedSize));                                           \
-        char* r0 = st.arena.data() + m_b->recStart;                                                         \
-        std::memset(r0, 0xFF, std::size_t(st.nullBytes));                                                  \
-        std::memset(r0 + st.nullBytes, 0, std::size_t(st.fixedSize - st.nullBytes));                       \
-        m_b->rowOpen = true;                                                                                \
-    }                                                                                                       \
+#define VARNELO_ROW_SLOT(col)                                                                                \
+    RecordStore& st = *m_ds->m_store;                                                                        \
+    if (!m_b || m_b->finished) {                                                                             \
+        throw DataSetError(QStringLiteral("Carga de linhas já encerrada"));                                  \
+    }                                                                                                        \
+    if ((col) < 0 || (col) >= int(st.columns.size())) {                                                      \
+        throw DataSetError(QStringLiteral("Coluna %1 fora do intervalo").arg(col));                          \
+    }                                                                                                        \
+    if (!m_b->rowOpen) {                                                                                     \
+        m_b->recStart = st.arena.grow(std::size_t(st.fixedSize));                                            \
+        char* r0 = st.arena.data() + m_b->recStart;                                                          \
+        std::memset(r0, 0xFF, std::size_t(st.nullBytes));                                                    \
+        std::memset(r0 + st.nullBytes, 0, std::size_t(st.fixedSize - st.nullBytes));                         \
+        m_b->rowOpen = true;                                                                                 \
+    }                                                                                                        \
     const Slot& s = st.columns[std::size_t(col)];
 
 namespace {
@@ -103,7 +103,9 @@ void RowAppender::setInt64(int col, std::int64_t v) {
     clearNull(rec, col);
 }
 
-void RowAppender::setInt32(int col, std::int32_t v) { setInt64(col, v); }
+void RowAppender::setInt32(int col, std::int32_t v) {
+    setInt64(col, v);
+}
 
 void RowAppender::setBcd(int col, std::int64_t unscaled) {
     VARNELO_ROW_SLOT(col)
@@ -123,7 +125,8 @@ void RowAppender::setScaled(int col, std::int64_t unscaled, int scale) {
     VARNELO_ROW_SLOT(col)
     if (isDecimalType(s.type)) {
         std::int64_t u;
-        if (!convert::rescale(unscaled, scale, m_ds->fields(col)->scale(), u) || !fitsPrecision(*m_ds->fields(col), u)) {
+        if (!convert::rescale(unscaled, scale, m_ds->fields(col)->scale(), u) ||
+            !fitsPrecision(*m_ds->fields(col), u)) {
             fail(col, QStringLiteral("valor com escala %1 não cabe no campo").arg(scale));
         }
         char* rec = st.arena.data() + m_b->recStart;
@@ -167,7 +170,9 @@ void RowAppender::setDouble(int col, double v) {
     clearNull(rec, col);
 }
 
-void RowAppender::setBool(int col, bool v) { setInt64(col, v ? 1 : 0); }
+void RowAppender::setBool(int col, bool v) {
+    setInt64(col, v ? 1 : 0);
+}
 
 void RowAppender::setBytes(int col, const char* bytes, std::size_t len) {
     VARNELO_ROW_SLOT(col)
@@ -223,8 +228,9 @@ void RowAppender::setString(int col, const QString& v) {
     // Other types take their text form; the field's own rules apply.
     TClientDataSet scratch;
     TField* src = m_ds->fields(col);
-    TField* f = isDecimalType(s.type) ? scratch.addBcdField(QStringLiteral("V"), src->precision(), src->scale(), s.type)
-                                      : scratch.addField(QStringLiteral("V"), s.type);
+    TField* f = isDecimalType(s.type)
+                    ? scratch.addBcdField(QStringLiteral("V"), src->precision(), src->scale(), s.type)
+                    : scratch.addField(QStringLiteral("V"), s.type);
     scratch.createDataSet();
     scratch.append();
     try {
@@ -253,7 +259,8 @@ void RowAppender::setUtf16(int col, const char16_t* units, std::size_t count) {
     }
     int size = m_ds->fields(col)->size();
     if (s.type == ftWideString && size > 0 && count > std::size_t(size)) {
-        fail(col, QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)").arg(count).arg(size));
+        fail(col,
+             QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)").arg(count).arg(size));
     }
     setBytes(col, reinterpret_cast<const char*>(units), count * 2);
 }

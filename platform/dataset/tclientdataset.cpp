@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +21,9 @@ namespace varnelo::dataset {
 
 namespace {
 
-QString closedMessage() { return QStringLiteral("Não é possível executar esta operação em um dataset fechado"); }
+QString closedMessage() {
+    return QStringLiteral("Não é possível executar esta operação em um dataset fechado");
+}
 
 QStringList splitNames(const QString& names) {
     QStringList out;
@@ -37,7 +38,8 @@ QStringList splitNames(const QString& names) {
 
 } // namespace
 
-TClientDataSet::TClientDataSet() : m_store(std::make_unique<RecordStore>()), m_edit(std::make_unique<EditBuffer>()) {
+TClientDataSet::TClientDataSet()
+    : m_store(std::make_unique<RecordStore>()), m_edit(std::make_unique<EditBuffer>()) {
     m_properties << PacketProperty::int32("LCID", 1046);
 }
 
@@ -58,7 +60,8 @@ void TClientDataSet::requireActive() const {
 
 void TClientDataSet::requireClosed(const char* what) const {
     if (m_state != State::Inactive) {
-        throw DataSetError(QStringLiteral("Não é possível %1 com o dataset aberto").arg(QString::fromUtf8(what)));
+        throw DataSetError(
+            QStringLiteral("Não é possível %1 com o dataset aberto").arg(QString::fromUtf8(what)));
     }
 }
 
@@ -79,7 +82,8 @@ TField* TClientDataSet::addField(const QString& name, TFieldType type, int size,
     if (size < 0) {
         throw DataSetError(QStringLiteral("Campo '%1': tamanho inválido").arg(name));
     }
-    auto f = std::unique_ptr<TField>(new TField(this, int(m_fields.size()), name, type, isVariableType(type) ? size : 0, 0, 0));
+    auto f = std::unique_ptr<TField>(
+        new TField(this, int(m_fields.size()), name, type, isVariableType(type) ? size : 0, 0, 0));
     f->setRequired(required);
     if (type == ftAutoInc) {
         f->setReadOnly(true);
@@ -88,16 +92,18 @@ TField* TClientDataSet::addField(const QString& name, TFieldType type, int size,
     return m_fields.back().get();
 }
 
-TField* TClientDataSet::addBcdField(const QString& name, int precision, int scale, TFieldType type, bool required) {
+TField* TClientDataSet::addBcdField(const QString& name, int precision, int scale, TFieldType type,
+                                    bool required) {
     requireClosed("definir campos");
     if (!isDecimalType(type)) {
         throw DataSetError(QStringLiteral("Campo '%1': tipo decimal esperado").arg(name));
     }
     if (precision < 1 || precision > 18 || scale < 0 || scale > precision) {
-        throw DataSetError(QStringLiteral("Campo '%1': precisão %2 e escala %3 não suportadas (precisão até 18)")
-                               .arg(name)
-                               .arg(precision)
-                               .arg(scale));
+        throw DataSetError(
+            QStringLiteral("Campo '%1': precisão %2 e escala %3 não suportadas (precisão até 18)")
+                .arg(name)
+                .arg(precision)
+                .arg(scale));
     }
     if (name.trimmed().isEmpty() || name.contains(QChar(0))) {
         throw DataSetError(QStringLiteral("Nome de campo vazio ou inválido"));
@@ -251,7 +257,8 @@ bool TClientDataSet::currentView(CellView& view) const {
 CellView TClientDataSet::viewAt(int recNo, int fieldIndex) const {
     requireActive();
     if (recNo < 1 || recNo > int(m_order.size())) {
-        throw DataSetError(QStringLiteral("Registro %1 fora do intervalo (1 a %2)").arg(recNo).arg(m_order.size()));
+        throw DataSetError(
+            QStringLiteral("Registro %1 fora do intervalo (1 a %2)").arg(recNo).arg(m_order.size()));
     }
     if (fieldIndex < 0 || fieldIndex >= int(m_fields.size())) {
         throw DataSetError(QStringLiteral("Campo de índice %1 fora do intervalo (0 a %2)")
@@ -282,7 +289,8 @@ QString TClientDataSet::asStringAt(int recNo, int fieldIndex) const {
 void TClientDataSet::requireEditing(const TField& f) const {
     requireActive();
     if (m_state != State::Edit && m_state != State::Insert) {
-        throw DataSetError(QStringLiteral("Campo '%1': o dataset não está em edição ou inserção").arg(f.fieldName()));
+        throw DataSetError(
+            QStringLiteral("Campo '%1': o dataset não está em edição ou inserção").arg(f.fieldName()));
     }
 }
 
@@ -372,7 +380,8 @@ int TClientDataSet::recNo() const {
 void TClientDataSet::setRecNo(int recNo) {
     checkBrowse();
     if (recNo < 1 || recNo > int(m_order.size())) {
-        throw DataSetError(QStringLiteral("Registro %1 fora do intervalo (1 a %2)").arg(recNo).arg(m_order.size()));
+        throw DataSetError(
+            QStringLiteral("Registro %1 fora do intervalo (1 a %2)").arg(recNo).arg(m_order.size()));
     }
     m_pos = recNo - 1;
     m_eof = m_bof = false;
@@ -481,7 +490,8 @@ void TClientDataSet::post() {
             for (DataSetListener* l : m_listeners) {
                 l->rowInserted(*this, m_pos + 1);
             }
-        } else if (plain || (!inserted && m_pos == oldPos && m_pos >= 0 && m_order[std::size_t(m_pos)] == row)) {
+        } else if (plain ||
+                   (!inserted && m_pos == oldPos && m_pos >= 0 && m_order[std::size_t(m_pos)] == row)) {
             for (DataSetListener* l : m_listeners) {
                 l->rowChanged(*this, m_pos + 1);
             }
@@ -699,7 +709,8 @@ std::vector<SortKey> TClientDataSet::resolveKeys(const QString& names) const {
         k.descending = desc;
         k.caseInsensitive = ci;
         if (isBinaryType(f->dataType()) && isBlobType(f->dataType())) {
-            throw DataSetError(QStringLiteral("Campo '%1': não é possível ordenar por um campo binário").arg(f->fieldName()));
+            throw DataSetError(QStringLiteral("Campo '%1': não é possível ordenar por um campo binário")
+                                   .arg(f->fieldName()));
         }
         return k;
     };
@@ -801,20 +812,23 @@ bool TClientDataSet::locate(const QString& fieldList, const QVariant& values, Lo
     }
     QVariantList vals;
     if (names.size() == 1) {
-        vals << (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1 ? values.toList().first() : values);
+        vals << (values.typeId() == QMetaType::QVariantList && values.toList().size() == 1
+                     ? values.toList().first()
+                     : values);
     } else {
         vals = values.toList();
         if (vals.size() != names.size()) {
-            throw DataSetError(QStringLiteral("Locate: %1 campos e %2 valores").arg(names.size()).arg(vals.size()));
+            throw DataSetError(
+                QStringLiteral("Locate: %1 campos e %2 valores").arg(names.size()).arg(vals.size()));
         }
     }
     struct Probe {
         TField* field;
         Slot slot;
         bool null = false;
-        bool text = false;    // 8-bit text compared on bytes
+        bool text = false; // 8-bit text compared on bytes
         bool wide = false;
-        bool asText = false;  // other types compared through asString()
+        bool asText = false; // other types compared through asString()
         QByteArray bytes;
         QString str;
         std::int64_t integer = 0;
@@ -844,7 +858,8 @@ bool TClientDataSet::locate(const QString& fieldList, const QVariant& values, Lo
             p.str = isBinaryType(t) ? QString::fromLatin1(v.toByteArray()) : v.toString();
         } else {
             TClientDataSet scratch;
-            TField* sf = isDecimalType(t) ? scratch.addBcdField(QStringLiteral("V"), p.field->precision(), p.field->scale(), t)
+            TField* sf = isDecimalType(t) ? scratch.addBcdField(QStringLiteral("V"), p.field->precision(),
+                                                                p.field->scale(), t)
                                           : scratch.addField(QStringLiteral("V"), t, p.field->size());
             scratch.createDataSet();
             scratch.append();
@@ -879,8 +894,9 @@ bool TClientDataSet::locate(const QString& fieldList, const QVariant& values, Lo
             } else if (p.text) {
                 std::uint32_t len;
                 const char* b = row.bytes(p.slot, len);
-                all = options.partialKey ? ansi::startsWith(b, len, p.bytes.constData(), std::size_t(p.bytes.size()), ci)
-                                         : ansi::equal(b, len, p.bytes.constData(), std::size_t(p.bytes.size()), ci);
+                all = options.partialKey
+                          ? ansi::startsWith(b, len, p.bytes.constData(), std::size_t(p.bytes.size()), ci)
+                          : ansi::equal(b, len, p.bytes.constData(), std::size_t(p.bytes.size()), ci);
             } else if (p.wide) {
                 std::uint32_t len;
                 const char* b = row.bytes(p.slot, len);
@@ -915,7 +931,9 @@ bool TClientDataSet::locate(const QString& fieldList, const QVariant& values, Lo
 // ---------------------------------------------------------------------------------------------
 // views
 
-void TClientDataSet::disableControls() { ++m_disableCount; }
+void TClientDataSet::disableControls() {
+    ++m_disableCount;
+}
 
 void TClientDataSet::enableControls() {
     if (m_disableCount == 0) {
@@ -1005,7 +1023,8 @@ void TClientDataSet::loadFromFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         clearFields();
-        throw DataSetError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(path, f.errorString()));
+        throw DataSetError(
+            QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(path, f.errorString()));
     }
     QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
@@ -1031,7 +1050,8 @@ void TClientDataSet::saveToFile(const QString& path) const {
     QByteArray data = saveToBuffer();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        throw DataSetError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(path, f.errorString()));
+        throw DataSetError(
+            QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(path, f.errorString()));
     }
 }
 

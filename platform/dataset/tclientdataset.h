@@ -23,7 +23,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
 
@@ -95,9 +94,9 @@ public:
     void emptyDataSet();
 
     int fieldCount() const { return int(m_fields.size()); }
-    TField* fields(int i) const;                     // throws when i is out of range
-    TField* fieldByName(const QString& name) const;  // case-insensitive; throws naming the field
-    TField* findField(const QString& name) const;    // case-insensitive; nullptr when missing
+    TField* fields(int i) const;                    // throws when i is out of range
+    TField* fieldByName(const QString& name) const; // case-insensitive; throws naming the field
+    TField* findField(const QString& name) const;   // case-insensitive; nullptr when missing
     QStringList fieldNames() const;
 
     // --- cursor (all throw the closed-dataset error when inactive) -------------------------------
@@ -131,7 +130,7 @@ public:
     bool gotoBookmark(qint64 bookmark); // false when the row is not visible or gone
 
     // --- editing --------------------------------------------------------------------------------
-    void append();       // Insert state on a new row, all fields null
+    void append(); // Insert state on a new row, all fields null
     void insert() { append(); }
     void edit();         // Edit state on the current row; throws when empty
     void post();         // checks required fields, stores the row, back to Browse

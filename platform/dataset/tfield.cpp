@@ -28,11 +28,13 @@ Qt::Alignment TField::alignment() const {
 }
 
 void TField::setRequired(bool v) {
-    m_attributes = v ? std::uint16_t(m_attributes | AttrRequired) : std::uint16_t(m_attributes & ~AttrRequired);
+    m_attributes =
+        v ? std::uint16_t(m_attributes | AttrRequired) : std::uint16_t(m_attributes & ~AttrRequired);
 }
 
 void TField::setReadOnly(bool v) {
-    m_attributes = v ? std::uint16_t(m_attributes | AttrReadOnly) : std::uint16_t(m_attributes & ~AttrReadOnly);
+    m_attributes =
+        v ? std::uint16_t(m_attributes | AttrReadOnly) : std::uint16_t(m_attributes & ~AttrReadOnly);
 }
 
 void TField::setPacketEncoding(std::uint16_t sizeWord, std::uint16_t typeWord) {
@@ -46,9 +48,13 @@ void TField::setPacketEncoding(std::uint16_t sizeWord, std::uint16_t typeWord) {
     m_packetType = typeWord;
 }
 
-bool TField::cell(CellView& view) const { return m_dataSet->currentView(view); }
+bool TField::cell(CellView& view) const {
+    return m_dataSet->currentView(view);
+}
 
-const Slot& TField::slot() const { return m_dataSet->m_store->columns[std::size_t(m_index)]; }
+const Slot& TField::slot() const {
+    return m_dataSet->m_store->columns[std::size_t(m_index)];
+}
 
 void TField::fail(const QString& what) const {
     throw DataSetError(QStringLiteral("Campo '%1': %2").arg(m_name, what));
@@ -307,7 +313,9 @@ double TField::storedMoment() const {
     }
 }
 
-QDate TField::asDate() const { return asDateTime().date(); }
+QDate TField::asDate() const {
+    return asDateTime().date();
+}
 
 QTime TField::asTime() const {
     if (m_type == ftTime) {
@@ -352,7 +360,9 @@ QByteArray TField::bytesIn(const CellView& v) const {
 // ---------------------------------------------------------------------------------------------
 // writing
 
-void TField::setNull() { editBuffer().setNull(m_index, slot()); }
+void TField::setNull() {
+    editBuffer().setNull(m_index, slot());
+}
 
 void TField::storeInteger(std::int64_t v) {
     EditBuffer& b = editBuffer();
@@ -368,7 +378,8 @@ void TField::storeInteger(std::int64_t v) {
         writeInteger(b.fixed.data() + s.offset, s, v);
     } else if (isDecimalType(m_type)) {
         std::int64_t u;
-        if (!rescale(v, 0, m_scale, u) || (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
+        if (!rescale(v, 0, m_scale, u) ||
+            (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
             fail(QStringLiteral("valor %1 excede a precisão do campo").arg(v));
         }
         b.setFixed(m_index, s, u);
@@ -389,7 +400,8 @@ void TField::storeDouble(double v) {
     } else if (isDecimalType(m_type)) {
         const auto exact = text::Decimal::tryFromDouble(v, m_scale, text::Rounding::HalfUp);
         qint64 u = 0;
-        if (!exact || !exact->toScaled(m_scale, u) || (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
+        if (!exact || !exact->toScaled(m_scale, u) ||
+            (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
             fail(QStringLiteral("valor %1 excede a precisão do campo").arg(formatDouble(v)));
         }
         b.setFixed(m_index, s, u);
@@ -425,7 +437,9 @@ void TField::storeText(const QString& v) {
         EditBuffer& b = editBuffer();
         if (isWideType(m_type)) {
             if (m_type == ftWideString && m_size > 0 && v.size() > m_size) {
-                fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)").arg(v.size()).arg(m_size));
+                fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)")
+                         .arg(v.size())
+                         .arg(m_size));
             }
             b.setVar(m_index, s, reinterpret_cast<const char*>(v.constData()), std::size_t(v.size()) * 2);
             return;
@@ -439,7 +453,9 @@ void TField::storeText(const QString& v) {
             fail(QStringLiteral("o texto tem caracteres que não cabem no código de página 1252"));
         }
         if ((m_type == ftString || m_type == ftFixedChar) && m_size > 0 && bytes.size() > m_size) {
-            fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)").arg(bytes.size()).arg(m_size));
+            fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)")
+                     .arg(bytes.size())
+                     .arg(m_size));
         }
         b.setVar(m_index, s, bytes.constData(), std::size_t(bytes.size()));
         return;
@@ -469,7 +485,8 @@ void TField::storeText(const QString& v) {
     case ftBCD:
     case ftFMTBcd: {
         std::int64_t u;
-        if (!parseDecimal(v, m_scale, u) || (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
+        if (!parseDecimal(v, m_scale, u) ||
+            (m_precision > 0 && m_precision < 19 && (u >= pow10(m_precision) || u <= -pow10(m_precision)))) {
             fail(QStringLiteral("'%1' não é um número válido para o campo").arg(v));
         }
         editBuffer().setFixed(m_index, s, u);
@@ -510,10 +527,18 @@ void TField::storeText(const QString& v) {
     }
 }
 
-void TField::setAsString(const QString& v) { storeText(v); }
-void TField::setAsInteger(std::int32_t v) { storeInteger(v); }
-void TField::setAsLargeInt(std::int64_t v) { storeInteger(v); }
-void TField::setAsFloat(double v) { storeDouble(v); }
+void TField::setAsString(const QString& v) {
+    storeText(v);
+}
+void TField::setAsInteger(std::int32_t v) {
+    storeInteger(v);
+}
+void TField::setAsLargeInt(std::int64_t v) {
+    storeInteger(v);
+}
+void TField::setAsFloat(double v) {
+    storeDouble(v);
+}
 void TField::setAsBoolean(bool v) {
     if (isTextType(m_type)) {
         storeText(v ? QStringLiteral("True") : QStringLiteral("False"));
@@ -525,7 +550,9 @@ void TField::setAsBytes(const QByteArray& v) {
     if (isTextType(m_type) && !isWideType(m_type)) {
         const Slot& s = slot();
         if ((m_type == ftString || m_type == ftFixedChar) && m_size > 0 && v.size() > m_size) {
-            fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)").arg(v.size()).arg(m_size));
+            fail(QStringLiteral("texto de %1 caracteres excede o tamanho do campo (%2)")
+                     .arg(v.size())
+                     .arg(m_size));
         }
         editBuffer().setVar(m_index, s, v.constData(), std::size_t(v.size()));
         return;

@@ -27,7 +27,6 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
-
 #include <cstdint>
 
 namespace varnelo::dataset {
@@ -72,7 +71,10 @@ public:
     void setOrigin(const QString& origin) { m_origin = origin; }
     // Horizontal alignment for display: Qt::AlignLeft for text, Qt::AlignRight for numbers by default.
     Qt::Alignment alignment() const;
-    void setAlignment(Qt::Alignment a) { m_alignment = a; m_alignmentSet = true; }
+    void setAlignment(Qt::Alignment a) {
+        m_alignment = a;
+        m_alignmentSet = true;
+    }
     // A display mask such as "#,###,###,##0.00" or "dd/mm/yyyy"; empty = plain text.
     const QString& displayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& format) { m_displayFormat = format; }
@@ -105,17 +107,17 @@ public:
     // --- value in the current row -------------------------------------------------------------
     bool isNull() const;
     QString asString() const;
-    std::int32_t asInteger() const;   // throws when the value does not fit 32 bits
+    std::int32_t asInteger() const; // throws when the value does not fit 32 bits
     std::int64_t asLargeInt() const;
     double asFloat() const;
     bool asBoolean() const;
     QDate asDate() const;
     QTime asTime() const;
-    QDateTime asDateTime() const;     // local-zone-free (Qt::LocalTime with no conversion applied)
+    QDateTime asDateTime() const; // local-zone-free (Qt::LocalTime with no conversion applied)
     // The number a date (epoch day), time (milliseconds of the day) or timestamp (milliseconds from
     // day 0) field stores, valid moment or not, so that a broken value can be shown; 0 when null.
     double storedMoment() const;
-    QByteArray asBytes() const;       // stored bytes: 8-bit text as code page 1252, wide as UTF-16LE
+    QByteArray asBytes() const; // stored bytes: 8-bit text as code page 1252, wide as UTF-16LE
     // BCD: the unscaled integer (value × 10^scale()); other numeric types convert.
     std::int64_t asBcdUnscaled() const;
     // Null -> invalid QVariant; else int (integers up to 32 bits), qlonglong, double (float,

@@ -43,13 +43,13 @@ QString fieldTypeName(TFieldType type);
 TFieldType fieldTypeFromName(const QString& name);
 
 // Value families: which accessors and which storage a type uses.
-bool isTextType(TFieldType type);    // ftString, ftFixedChar, ftWideString, ftMemo, ftWideMemo
-bool isWideType(TFieldType type);    // ftWideString, ftWideMemo (UTF-16 storage)
-bool isBinaryType(TFieldType type);  // ftBytes, ftVarBytes, ftBlob, ftGraphic
-bool isBlobType(TFieldType type);    // ftMemo, ftWideMemo, ftBlob, ftGraphic
-bool isIntegerType(TFieldType type); // ftShortint .. ftLargeint
-bool isNumericType(TFieldType type); // integers, floats, currency and BCD
-bool isDecimalType(TFieldType type); // ftBCD, ftFMTBcd
+bool isTextType(TFieldType type);     // ftString, ftFixedChar, ftWideString, ftMemo, ftWideMemo
+bool isWideType(TFieldType type);     // ftWideString, ftWideMemo (UTF-16 storage)
+bool isBinaryType(TFieldType type);   // ftBytes, ftVarBytes, ftBlob, ftGraphic
+bool isBlobType(TFieldType type);     // ftMemo, ftWideMemo, ftBlob, ftGraphic
+bool isIntegerType(TFieldType type);  // ftShortint .. ftLargeint
+bool isNumericType(TFieldType type);  // integers, floats, currency and BCD
+bool isDecimalType(TFieldType type);  // ftBCD, ftFMTBcd
 bool isDateTimeType(TFieldType type); // ftDate, ftTime, ftDateTime
 // Values of these types live outside the fixed part of a record (variable length).
 bool isVariableType(TFieldType type);

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <limits>
 
@@ -82,7 +81,9 @@ bool parseDateTime(const QString& text, QDateTime& out) {
     return true;
 }
 
-QString formatDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString formatDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString formatTime(const QTime& t) {
     return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
@@ -173,7 +174,8 @@ bool parseDecimal(const QString& text, int scale, std::int64_t& out) {
 
 QString formatDecimal(std::int64_t unscaled, int scale) {
     bool neg = unscaled < 0;
-    unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(unscaled) : static_cast<unsigned long long>(unscaled);
+    unsigned long long mag =
+        neg ? 0ULL - static_cast<unsigned long long>(unscaled) : static_cast<unsigned long long>(unscaled);
     QString digits = QString::number(mag);
     if (scale > 0) {
         if (digits.size() <= scale) {
@@ -211,7 +213,9 @@ bool rescale(std::int64_t v, int from, int to, std::int64_t& out) {
     return true;
 }
 
-QString formatDouble(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
+QString formatDouble(double v) {
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
 
 bool parseDouble(const QString& text, double& out) {
     QString t = text.trimmed();

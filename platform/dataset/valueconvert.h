@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <cstdint>
 
 namespace varnelo::dataset::convert {
@@ -15,13 +14,21 @@ constexpr std::int64_t kMsPerDay = 86400000;
 // Day 1 = 0001-01-01 (proleptic Gregorian).
 constexpr qint64 kJulianOfDayZero = 1721425;
 
-inline QDate dateFromDay(std::int32_t day) { return QDate::fromJulianDay(qint64(day) + kJulianOfDayZero); }
-inline std::int32_t dayFromDate(const QDate& d) { return std::int32_t(d.toJulianDay() - kJulianOfDayZero); }
-inline QTime timeFromMs(std::int32_t ms) { return QTime::fromMSecsSinceStartOfDay(ms); }
+inline QDate dateFromDay(std::int32_t day) {
+    return QDate::fromJulianDay(qint64(day) + kJulianOfDayZero);
+}
+inline std::int32_t dayFromDate(const QDate& d) {
+    return std::int32_t(d.toJulianDay() - kJulianOfDayZero);
+}
+inline QTime timeFromMs(std::int32_t ms) {
+    return QTime::fromMSecsSinceStartOfDay(ms);
+}
 // Timestamp stored as double: day × 86 400 000 + milliseconds of the day.
 QDateTime dateTimeFromStamp(double stamp);
 double stampFromDateTime(const QDateTime& dt);
-inline double stampFrom(std::int32_t day, std::int32_t ms) { return double(day) * double(kMsPerDay) + ms; }
+inline double stampFrom(std::int32_t day, std::int32_t ms) {
+    return double(day) * double(kMsPerDay) + ms;
+}
 
 // Text forms: "yyyy-MM-dd" or "dd/MM/yyyy"; "HH:mm[:ss[.zzz]]"; a date, optionally followed by a
 // blank or "T" and a time. False when the text is not such a value.

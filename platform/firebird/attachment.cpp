@@ -1,10 +1,9 @@
 #include "platform/firebird/attachment.h"
 
-#include "platform/firebird/transaction.h"
 #include "platform/firebird/detail/states.h"
+#include "platform/firebird/transaction.h"
 
 #include <QFile>
-
 #include <algorithm>
 
 namespace varnelo::firebird {
@@ -14,56 +13,48 @@ using detail::Status;
 
 namespace {
 
-template <typename T>
-void prune(std::vector<std::weak_ptr<T>>& list)
-{
-    list.erase(std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
-               list.end());
+template <typename T> void prune(std::vector<std::weak_ptr<T>>& list) {
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const std::weak_ptr<T>& w) { return w.expired(); }),
+        list.end());
 }
 
 // The parameter block of a connection: the user name and the password, plus what the caller
 // asked for explicitly (and, for create, the database's own properties).
 class ParameterBlock {
 public:
-    explicit ParameterBlock(const QString& operation) : m_operation(operation)
-    {
+    explicit ParameterBlock(const QString& operation) : m_operation(operation) {
         m_builder = detail::util()->getXpbBuilder(m_status.get(), Firebird::IXpbBuilder::DPB, nullptr, 0);
         m_status.check(m_operation);
     }
-    ~ParameterBlock()
-    {
+    ~ParameterBlock() {
         if (m_builder)
             m_builder->dispose();
     }
     ParameterBlock(const ParameterBlock&) = delete;
     ParameterBlock& operator=(const ParameterBlock&) = delete;
 
-    void string(unsigned char tag, const QByteArray& value)
-    {
+    void string(unsigned char tag, const QByteArray& value) {
         m_builder->insertString(m_status.get(), tag, value.constData());
         m_status.check(m_operation);
     }
-    void integer(unsigned char tag, int value)
-    {
+    void integer(unsigned char tag, int value) {
         m_builder->insertInt(m_status.get(), tag, value);
         m_status.check(m_operation);
     }
-    void options(const AttachOptions& options)
-    {
+    void options(const AttachOptions& options) {
         QStringList lines = options.config;
         if (options.embeddedOnly)
             lines.prepend(QStringLiteral("Providers=Engine12"));
         if (!lines.isEmpty())
             string(isc_dpb_config, lines.join(QLatin1Char('\n')).toUtf8());
     }
-    unsigned length()
-    {
+    unsigned length() {
         const unsigned n = m_builder->getBufferLength(m_status.get());
         m_status.check(m_operation);
         return n;
     }
-    const unsigned char* buffer()
-    {
+    const unsigned char* buffer() {
         const unsigned char* p = m_builder->getBuffer(m_status.get());
         m_status.check(m_operation);
         return p;
@@ -79,8 +70,7 @@ enum class Open { Attach, Create };
 
 // Attaches to or creates the database through the dispatcher and takes the new handle into `state`.
 void open(detail::AttachmentState& state, Open how, const QString& databaseName, const QString& user,
-          const QString& operation, ParameterBlock& dpb)
-{
+          const QString& operation, ParameterBlock& dpb) {
     Status status;
     Firebird::IProvider* provider = detail::master()->getDispatcher();
     const QByteArray path = QFile::encodeName(databaseName);
@@ -99,13 +89,11 @@ void open(detail::AttachmentState& state, Open how, const QString& databaseName,
 
 namespace detail {
 
-AttachmentState::~AttachmentState()
-{
+AttachmentState::~AttachmentState() {
     detachQuietly();
 }
 
-void AttachmentState::detachQuietly() noexcept
-{
+void AttachmentState::detachQuietly() noexcept {
     releaseChildren();
     if (!handle)
         return;
@@ -116,26 +104,22 @@ void AttachmentState::detachQuietly() noexcept
     handle = nullptr;
 }
 
-void AttachmentState::requireConnected(const QString& operation) const
-{
+void AttachmentState::requireConnected(const QString& operation) const {
     if (!handle)
         throw Error(QStringLiteral("Não há conexão com o banco de dados."), operation);
 }
 
-void AttachmentState::track(const std::shared_ptr<TransactionState>& t)
-{
+void AttachmentState::track(const std::shared_ptr<TransactionState>& t) {
     prune(transactions);
     transactions.push_back(t);
 }
 
-void AttachmentState::track(const std::shared_ptr<StatementState>& s)
-{
+void AttachmentState::track(const std::shared_ptr<StatementState>& s) {
     prune(statements);
     statements.push_back(s);
 }
 
-void AttachmentState::releaseChildren() noexcept
-{
+void AttachmentState::releaseChildren() noexcept {
     for (auto& weak : statements)
         if (auto s = weak.lock())
             s->release();
@@ -146,8 +130,7 @@ void AttachmentState::releaseChildren() noexcept
     transactions.clear();
 }
 
-void AttachmentState::dropHandle() noexcept
-{
+void AttachmentState::dropHandle() noexcept {
     if (handle) {
         handle->release();
         handle = nullptr;
@@ -158,16 +141,14 @@ void AttachmentState::dropHandle() noexcept
 
 Attachment::Attachment() : m_state(std::make_shared<AttachmentState>()) {}
 
-Attachment::~Attachment()
-{
+Attachment::~Attachment() {
     if (m_state)
         m_state->detachQuietly();
 }
 
 Attachment::Attachment(Attachment&&) noexcept = default;
 
-Attachment& Attachment::operator=(Attachment&& other) noexcept
-{
+Attachment& Attachment::operator=(Attachment&& other) noexcept {
     if (this != &other) {
         Attachment old(std::move(*this));
         m_state = std::move(other.m_state);
@@ -176,8 +157,7 @@ Attachment& Attachment::operator=(Attachment&& other) noexcept
 }
 
 void Attachment::attach(const QString& databaseName, const QString& user, const QString& password,
-                        const AttachOptions& options)
-{
+                        const AttachOptions& options) {
     if (!m_state)
         m_state = std::make_shared<AttachmentState>();
     detach();
@@ -190,9 +170,8 @@ void Attachment::attach(const QString& databaseName, const QString& user, const 
     open(*m_state, Open::Attach, databaseName, user, operation, dpb);
 }
 
-void Attachment::create(const QString& databaseName, const QString& user, const QString& password, int pageSize,
-                        const QString& charset, const AttachOptions& options)
-{
+void Attachment::create(const QString& databaseName, const QString& user, const QString& password,
+                        int pageSize, const QString& charset, const AttachOptions& options) {
     if (!m_state)
         m_state = std::make_shared<AttachmentState>();
     detach();
@@ -209,8 +188,7 @@ void Attachment::create(const QString& databaseName, const QString& user, const 
     open(*m_state, Open::Create, databaseName, user, operation, dpb);
 }
 
-void Attachment::detach()
-{
+void Attachment::detach() {
     if (!m_state || !m_state->handle)
         return;
     m_state->releaseChildren();
@@ -225,8 +203,7 @@ void Attachment::detach()
     m_state->handle = nullptr;
 }
 
-void Attachment::dropDatabase()
-{
+void Attachment::dropDatabase() {
     const QString operation = QStringLiteral("drop database");
     if (!m_state)
         throw Error(QStringLiteral("Não há conexão com o banco de dados."), operation);
@@ -239,8 +216,7 @@ void Attachment::dropDatabase()
     m_state->handle = nullptr;
 }
 
-void Attachment::cancelOperation()
-{
+void Attachment::cancelOperation() {
     Firebird::IAttachment* handle = m_state ? m_state->handle : nullptr;
     if (!handle)
         return;
@@ -250,23 +226,19 @@ void Attachment::cancelOperation()
     status.clear();
 }
 
-bool Attachment::isConnected() const
-{
+bool Attachment::isConnected() const {
     return m_state && m_state->connected();
 }
 
-QString Attachment::databaseName() const
-{
+QString Attachment::databaseName() const {
     return m_state ? m_state->databaseName : QString();
 }
 
-QString Attachment::userName() const
-{
+QString Attachment::userName() const {
     return m_state ? m_state->user : QString();
 }
 
-void Attachment::executeImmediate(const QString& sql)
-{
+void Attachment::executeImmediate(const QString& sql) {
     Transaction transaction(*this);
     transaction.start();
     transaction.executeImmediate(sql);

@@ -18,7 +18,6 @@
 #include "platform/firebird/attachoptions.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace varnelo::firebird {
@@ -43,8 +42,9 @@ public:
 
     // Creates a new database (dialect 3, the given page size and default character set) and
     // stays attached to it. For the schema tools; throws DatabaseError if it exists.
-    void create(const QString& databaseName, const QString& user, const QString& password, int pageSize = 8192,
-                const QString& charset = QStringLiteral("WIN1252"), const AttachOptions& options = {});
+    void create(const QString& databaseName, const QString& user, const QString& password,
+                int pageSize = 8192, const QString& charset = QStringLiteral("WIN1252"),
+                const AttachOptions& options = {});
 
     // Rolls back active transactions, then disconnects. Does nothing when not connected.
     void detach();

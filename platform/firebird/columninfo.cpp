@@ -6,20 +6,17 @@
 
 namespace varnelo::firebird {
 
-unsigned ColumnInfo::charLength() const
-{
+unsigned ColumnInfo::charLength() const {
     if (!isText())
         return 0;
     return length / detail::bytesPerChar(charSet);
 }
 
-bool ColumnInfo::isText() const
-{
+bool ColumnInfo::isText() const {
     return sqlType == SQL_TEXT || sqlType == SQL_VARYING;
 }
 
-bool ColumnInfo::isTextBlob() const
-{
+bool ColumnInfo::isTextBlob() const {
     return sqlType == SQL_BLOB && subType == 1;
 }
 

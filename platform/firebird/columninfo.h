@@ -7,9 +7,9 @@
 namespace varnelo::firebird {
 
 struct ColumnInfo {
-    QString name;      // the column's label (alias); for parameters empty
-    QString field;     // the underlying field name, empty for expressions
-    QString relation;  // the table or view (or procedure) it comes from, empty for expressions
+    QString name;     // the column's label (alias); for parameters empty
+    QString field;    // the underlying field name, empty for expressions
+    QString relation; // the table or view (or procedure) it comes from, empty for expressions
     QString owner;
     unsigned sqlType = 0; // SQL_TEXT, SQL_VARYING, SQL_LONG, ... without the nullable bit
     int subType = 0;      // BLOB sub-type (1 = text), or 1/2 for NUMERIC/DECIMAL stored as integers
@@ -19,8 +19,7 @@ struct ColumnInfo {
     bool nullable = true;
 
     // "TABLE.FIELD", or empty when the column is an expression.
-    QString origin() const
-    {
+    QString origin() const {
         return relation.isEmpty() || field.isEmpty() ? QString() : relation + QLatin1Char('.') + field;
     }
     // Characters of a text column (bytes divided by the character set's maximum bytes per char).

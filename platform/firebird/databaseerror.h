@@ -8,7 +8,6 @@
 #include "platform/core/error.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

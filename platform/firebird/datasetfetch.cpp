@@ -2,12 +2,11 @@
 
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
-#include "platform/firebird/statement.h"
 #include "platform/firebird/detail/states.h"
 #include "platform/firebird/detail/textcodec.h"
+#include "platform/firebird/statement.h"
 
 #include <QSet>
-
 #include <cstring>
 
 namespace varnelo::firebird {
@@ -30,9 +29,9 @@ enum class Kind {
     Time,
     Timestamp,
     Bool,
-    FixedText,     // 8-bit bytes as stored
+    FixedText, // 8-bit bytes as stored
     VaryingText,
-    FixedWide,     // UTF-8 decoded to UTF-16
+    FixedWide, // UTF-8 decoded to UTF-16
     VaryingWide,
     FixedBytes,
     VaryingBytes,
@@ -51,10 +50,10 @@ struct Plan {
 };
 
 // Day 1 of the dataset is 0001-01-01; day 0 of the server is 1858-11-17.
-const std::int32_t kDayOffset = std::int32_t(QDate(1858, 11, 17).toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
+const std::int32_t kDayOffset =
+    std::int32_t(QDate(1858, 11, 17).toJulianDay() - QDate(1, 1, 1).toJulianDay() + 1);
 
-QString uniqueName(const QString& wanted, int index, QSet<QString>& used)
-{
+QString uniqueName(const QString& wanted, int index, QSet<QString>& used) {
     QString base = wanted.isEmpty() ? QStringLiteral("COLUMN%1").arg(index + 1) : wanted;
     QString name = base;
     for (int n = 1; used.contains(name.toUpper()); ++n)
@@ -64,8 +63,7 @@ QString uniqueName(const QString& wanted, int index, QSet<QString>& used)
 }
 
 // Header: the statement must be prepared, inside a transaction, and return rows.
-StatementState& requireRowSource(Statement& statement, const QString& operation)
-{
+StatementState& requireRowSource(Statement& statement, const QString& operation) {
     if (!statement.state())
         throw Error(QStringLiteral("O comando SQL não foi preparado."), operation);
     StatementState& s = *statement.state();
@@ -77,8 +75,8 @@ StatementState& requireRowSource(Statement& statement, const QString& operation)
 }
 
 // Field descriptors: one dataset field per output column, and how its value is copied.
-Plan defineColumn(const StatementState& s, size_t i, TClientDataSet& ds, QSet<QString>& used, const QString& operation)
-{
+Plan defineColumn(const StatementState& s, size_t i, TClientDataSet& ds, QSet<QString>& used,
+                  const QString& operation) {
     const ColumnInfo& c = s.outInfo[i];
     const QString name = uniqueName(c.name, int(i), used);
     Plan plan{Kind::Long, s.outOffsets[i], s.outNullOffsets[i], c.length, c.scale, c.charLength()};
@@ -93,14 +91,18 @@ Plan defineColumn(const StatementState& s, size_t i, TClientDataSet& ds, QSet<QS
         if (c.scale < 0) {
             const int precision = c.sqlType == SQL_SHORT ? 4 : c.sqlType == SQL_LONG ? 9 : 18;
             field = ds.addBcdField(name, precision, -c.scale, ftBCD, required);
-            plan.kind = c.sqlType == SQL_SHORT ? Kind::ScaledShort
+            plan.kind = c.sqlType == SQL_SHORT  ? Kind::ScaledShort
                         : c.sqlType == SQL_LONG ? Kind::ScaledLong
                                                 : Kind::ScaledInt64;
         } else {
             field = ds.addField(name,
-                                c.sqlType == SQL_SHORT ? ftSmallint : c.sqlType == SQL_LONG ? ftInteger : ftLargeint,
+                                c.sqlType == SQL_SHORT  ? ftSmallint
+                                : c.sqlType == SQL_LONG ? ftInteger
+                                                        : ftLargeint,
                                 0, required);
-            plan.kind = c.sqlType == SQL_SHORT ? Kind::Short : c.sqlType == SQL_LONG ? Kind::Long : Kind::Int64;
+            plan.kind = c.sqlType == SQL_SHORT  ? Kind::Short
+                        : c.sqlType == SQL_LONG ? Kind::Long
+                                                : Kind::Int64;
         }
         break;
     case SQL_FLOAT:
@@ -154,15 +156,14 @@ Plan defineColumn(const StatementState& s, size_t i, TClientDataSet& ds, QSet<QS
         break;
     default:
         ds.clearFields();
-        throw Error(QStringLiteral("Tipo de coluna não suportado (%1) em %2.").arg(c.sqlType).arg(c.name), operation,
-                    s.sql);
+        throw Error(QStringLiteral("Tipo de coluna não suportado (%1) em %2.").arg(c.sqlType).arg(c.name),
+                    operation, s.sql);
     }
     field->setOrigin(c.origin());
     return plan;
 }
 
-std::vector<Plan> defineFields(const StatementState& s, TClientDataSet& ds, const QString& operation)
-{
+std::vector<Plan> defineFields(const StatementState& s, TClientDataSet& ds, const QString& operation) {
     ds.close();
     ds.clearFields();
     std::vector<Plan> plans;
@@ -174,8 +175,8 @@ std::vector<Plan> defineFields(const StatementState& s, TClientDataSet& ds, cons
 }
 
 // Rows: one fetched output buffer into the appender's current row.
-void appendRow(RowAppender& appender, const std::vector<Plan>& plans, StatementState& s, Firebird::ITransaction* tra)
-{
+void appendRow(RowAppender& appender, const std::vector<Plan>& plans, StatementState& s,
+               Firebird::ITransaction* tra) {
     const unsigned char* buffer = s.outBuffer.data();
     for (int col = 0; col < int(plans.size()); ++col) {
         const Plan& p = plans[col];
@@ -314,8 +315,7 @@ void appendRow(RowAppender& appender, const std::vector<Plan>& plans, StatementS
 
 } // namespace
 
-qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows, qint64 maxBytes)
-{
+qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows, qint64 maxBytes) {
     const QString operation = QStringLiteral("fetch");
     StatementState& s = requireRowSource(statement, operation);
     const std::vector<Plan> plans = defineFields(s, ds, operation);
@@ -337,12 +337,14 @@ qint64 fetchIntoDataSet(Statement& statement, TClientDataSet& ds, qint64 maxRows
                 break;
             s.hasRow = true;
             if (maxRows >= 0 && rows >= maxRows)
-                throw Error(QStringLiteral("O resultado tem mais de %1 linhas.").arg(maxRows), operation, s.sql);
+                throw Error(QStringLiteral("O resultado tem mais de %1 linhas.").arg(maxRows), operation,
+                            s.sql);
             appendRow(appender, plans, s, tra);
             appender.commitRow();
             ++rows;
             if (maxBytes >= 0 && ds.memoryUsage() > maxBytes)
-                throw Error(QStringLiteral("O resultado excede o limite de %1 bytes.").arg(maxBytes), operation, s.sql);
+                throw Error(QStringLiteral("O resultado excede o limite de %1 bytes.").arg(maxBytes),
+                            operation, s.sql);
         }
         appender.finish();
         s.hasRow = false;

@@ -11,15 +11,14 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace varnelo::firebird {
 
 struct NamedParameters {
-    QString sql;                  // the text with every parameter replaced by "?"
-    QStringList names;            // distinct names in order of first occurrence, as first written
-    std::vector<int> positions;   // for each "?" of sql in order: index into names, or -1 for a bare "?"
+    QString sql;                // the text with every parameter replaced by "?"
+    QStringList names;          // distinct names in order of first occurrence, as first written
+    std::vector<int> positions; // for each "?" of sql in order: index into names, or -1 for a bare "?"
 
     // Index into names for a name compared without regard to case, or -1.
     int indexOf(const QString& name) const;

@@ -13,8 +13,7 @@ namespace varnelo::firebird {
 namespace {
 
 // Index just past the comments and blanks at the start of text.
-qsizetype skipLeadingNoise(QStringView text)
-{
+qsizetype skipLeadingNoise(QStringView text) {
     SqlLexer lexer(text);
     SqlLexer::Token token;
     while (lexer.next(token)) {
@@ -25,22 +24,22 @@ qsizetype skipLeadingNoise(QStringView text)
     return text.size();
 }
 
-QString withoutLeadingNoise(const QString& text)
-{
+QString withoutLeadingNoise(const QString& text) {
     return text.mid(skipLeadingNoise(text)).trimmed();
 }
 
 } // namespace
 
-std::vector<SqlScript::Item> SqlScript::split(const QString& script)
-{
+std::vector<SqlScript::Item> SqlScript::split(const QString& script) {
     static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     std::vector<Item> items;
     QString terminator = QStringLiteral(";");
     const qsizetype n = script.size();
     qsizetype start = 0;
-    auto lineAt = [&](qsizetype pos) { return int(QStringView(script).left(pos).count(QLatin1Char('\n'))) + 1; };
+    auto lineAt = [&](qsizetype pos) {
+        return int(QStringView(script).left(pos).count(QLatin1Char('\n'))) + 1;
+    };
     auto finish = [&](qsizetype end) {
         const QString raw = script.mid(start, end - start);
         const qsizetype lead = skipLeadingNoise(raw);
@@ -71,16 +70,14 @@ std::vector<SqlScript::Item> SqlScript::split(const QString& script)
     return items;
 }
 
-QStringList SqlScript::statements(const QString& script)
-{
+QStringList SqlScript::statements(const QString& script) {
     QStringList list;
     for (const Item& item : split(script))
         list.push_back(item.sql);
     return list;
 }
 
-int SqlScript::run(Attachment& attachment, const QString& script)
-{
+int SqlScript::run(Attachment& attachment, const QString& script) {
     static const QRegularExpression isqlSetting(QStringLiteral("^SET\\s+(SQL\\s+DIALECT|NAMES|AUTODDL)\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression commit(QStringLiteral("^COMMIT(\\s+WORK)?$"),
@@ -106,7 +103,8 @@ int SqlScript::run(Attachment& attachment, const QString& script)
                 transaction.start();
             } else {
                 Statement statement(transaction, item.sql, false);
-                if (statement.type() == StatementType::Select || statement.type() == StatementType::SelectForUpdate) {
+                if (statement.type() == StatementType::Select ||
+                    statement.type() == StatementType::SelectForUpdate) {
                     statement.openCursor();
                     while (statement.fetch()) {
                     }

@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 namespace varnelo::firebird {

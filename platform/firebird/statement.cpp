@@ -1,18 +1,17 @@
 #include "platform/firebird/statement.h"
 
-#include "platform/firebird/transaction.h"
 #include "platform/firebird/detail/states.h"
 #include "platform/firebird/detail/textcodec.h"
+#include "platform/firebird/transaction.h"
 
 namespace varnelo::firebird {
 
-using detail::Status;
 using detail::StatementState;
+using detail::Status;
 
 namespace {
 
-StatementType typeFromInfo(unsigned type)
-{
+StatementType typeFromInfo(unsigned type) {
     switch (type) {
     case isc_info_sql_stmt_select:
         return StatementType::Select;
@@ -47,15 +46,13 @@ StatementType typeFromInfo(unsigned type)
     }
 }
 
-bool opensCursor(StatementType type)
-{
+bool opensCursor(StatementType type) {
     return type == StatementType::Select || type == StatementType::SelectForUpdate;
 }
 
 const QString kMoved = QStringLiteral("O comando SQL não foi preparado.");
 
-StatementState& stateOf(const std::shared_ptr<StatementState>& state, const QString& operation)
-{
+StatementState& stateOf(const std::shared_ptr<StatementState>& state, const QString& operation) {
     if (!state)
         throw Error(kMoved, operation);
     return *state;
@@ -63,8 +60,7 @@ StatementState& stateOf(const std::shared_ptr<StatementState>& state, const QStr
 
 } // namespace
 
-Statement::Statement(Transaction& transaction) : m_state(std::make_shared<StatementState>())
-{
+Statement::Statement(Transaction& transaction) : m_state(std::make_shared<StatementState>()) {
     if (!transaction.state())
         throw Error(QStringLiteral("A transação não está ativa."), QStringLiteral("prepare"));
     m_state->transaction = transaction.state();
@@ -72,8 +68,8 @@ Statement::Statement(Transaction& transaction) : m_state(std::make_shared<Statem
     m_state->attachment->track(m_state);
 }
 
-Statement::Statement(Transaction& transaction, const QString& sql, bool namedParameters) : Statement(transaction)
-{
+Statement::Statement(Transaction& transaction, const QString& sql, bool namedParameters)
+    : Statement(transaction) {
     prepare(sql, namedParameters);
 }
 
@@ -81,8 +77,7 @@ Statement::~Statement() = default;
 Statement::Statement(Statement&&) noexcept = default;
 Statement& Statement::operator=(Statement&&) noexcept = default;
 
-void Statement::prepare(const QString& sql, bool namedParameters)
-{
+void Statement::prepare(const QString& sql, bool namedParameters) {
     const QString operation = QStringLiteral("prepare");
     StatementState& s = stateOf(m_state, operation);
     s.attachment->requireConnected(operation);
@@ -116,8 +111,8 @@ void Statement::prepare(const QString& sql, bool namedParameters)
             own = nullptr;
         }
     };
-    s.handle = s.attachment->handle->prepare(st.get(), tra, unsigned(text.size()), text.constData(), SQL_DIALECT_V6,
-                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    s.handle = s.attachment->handle->prepare(st.get(), tra, unsigned(text.size()), text.constData(),
+                                             SQL_DIALECT_V6, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     if (st.failed()) {
         s.handle = nullptr;
         endOwn();
@@ -160,59 +155,51 @@ void Statement::prepare(const QString& sql, bool namedParameters)
     s.values.assign(s.inInfo.size(), QVariant());
 }
 
-bool Statement::isPrepared() const
-{
+bool Statement::isPrepared() const {
     return m_state && m_state->handle && m_state->attachment->connected();
 }
 
-const QString& Statement::sql() const
-{
+const QString& Statement::sql() const {
     return stateOf(m_state, QStringLiteral("sql")).sql;
 }
 
-const QString& Statement::preparedSql() const
-{
+const QString& Statement::preparedSql() const {
     return stateOf(m_state, QStringLiteral("sql")).preparedSql;
 }
 
-StatementType Statement::type() const
-{
+StatementType Statement::type() const {
     return m_state ? m_state->type : StatementType::Unknown;
 }
 
-int Statement::parameterCount() const
-{
+int Statement::parameterCount() const {
     return m_state ? int(m_state->inInfo.size()) : 0;
 }
 
-const QStringList& Statement::parameterNames() const
-{
+const QStringList& Statement::parameterNames() const {
     return stateOf(m_state, QStringLiteral("parameters")).parameters.names;
 }
 
-const ColumnInfo& Statement::parameterInfo(int position) const
-{
+const ColumnInfo& Statement::parameterInfo(int position) const {
     const StatementState& s = stateOf(m_state, QStringLiteral("parameters"));
     if (position < 0 || position >= int(s.inInfo.size()))
-        throw Error(QStringLiteral("Parâmetro #%1 não existe.").arg(position + 1), QStringLiteral("bind"), s.sql);
+        throw Error(QStringLiteral("Parâmetro #%1 não existe.").arg(position + 1), QStringLiteral("bind"),
+                    s.sql);
     return s.inInfo[position];
 }
 
-bool Statement::hasParameter(const QString& name) const
-{
+bool Statement::hasParameter(const QString& name) const {
     return m_state && m_state->parameters.indexOf(name) >= 0;
 }
 
-void Statement::setParameter(int position, const QVariant& value)
-{
+void Statement::setParameter(int position, const QVariant& value) {
     StatementState& s = stateOf(m_state, QStringLiteral("bind"));
     if (position < 0 || position >= int(s.values.size()))
-        throw Error(QStringLiteral("Parâmetro #%1 não existe.").arg(position + 1), QStringLiteral("bind"), s.sql);
+        throw Error(QStringLiteral("Parâmetro #%1 não existe.").arg(position + 1), QStringLiteral("bind"),
+                    s.sql);
     s.values[position] = value;
 }
 
-void Statement::setParameter(const QString& name, const QVariant& value)
-{
+void Statement::setParameter(const QString& name, const QVariant& value) {
     StatementState& s = stateOf(m_state, QStringLiteral("bind"));
     const int index = s.parameters.indexOf(name);
     if (index < 0)
@@ -222,33 +209,29 @@ void Statement::setParameter(const QString& name, const QVariant& value)
             s.values[pos] = value;
 }
 
-void Statement::clearParameters()
-{
+void Statement::clearParameters() {
     if (m_state)
         for (QVariant& v : m_state->values)
             v = QVariant();
 }
 
-int Statement::columnCount() const
-{
+int Statement::columnCount() const {
     return m_state ? int(m_state->outInfo.size()) : 0;
 }
 
-const std::vector<ColumnInfo>& Statement::columns() const
-{
+const std::vector<ColumnInfo>& Statement::columns() const {
     return stateOf(m_state, QStringLiteral("columns")).outInfo;
 }
 
-const ColumnInfo& Statement::column(int index) const
-{
+const ColumnInfo& Statement::column(int index) const {
     const StatementState& s = stateOf(m_state, QStringLiteral("columns"));
     if (index < 0 || index >= int(s.outInfo.size()))
-        throw Error(QStringLiteral("Coluna #%1 não existe.").arg(index + 1), QStringLiteral("columns"), s.sql);
+        throw Error(QStringLiteral("Coluna #%1 não existe.").arg(index + 1), QStringLiteral("columns"),
+                    s.sql);
     return s.outInfo[index];
 }
 
-int Statement::columnIndex(const QString& name) const
-{
+int Statement::columnIndex(const QString& name) const {
     if (!m_state)
         return -1;
     for (size_t i = 0; i < m_state->outInfo.size(); ++i)
@@ -257,8 +240,7 @@ int Statement::columnIndex(const QString& name) const
     return -1;
 }
 
-void Statement::execute()
-{
+void Statement::execute() {
     const QString operation = QStringLiteral("execute");
     StatementState& s = stateOf(m_state, operation);
     Firebird::ITransaction* tra = s.requireTransaction(operation);
@@ -283,8 +265,7 @@ void Statement::execute()
     }
 }
 
-QVariantList Statement::executeProcedure()
-{
+QVariantList Statement::executeProcedure() {
     execute();
     QVariantList outputs;
     for (int i = 0; i < columnCount(); ++i)
@@ -292,20 +273,19 @@ QVariantList Statement::executeProcedure()
     return outputs;
 }
 
-quint64 Statement::rowsAffected() const
-{
+quint64 Statement::rowsAffected() const {
     return m_state ? m_state->affected : 0;
 }
 
-void Statement::openCursor()
-{
+void Statement::openCursor() {
     const QString operation = QStringLiteral("open");
     StatementState& s = stateOf(m_state, operation);
     Firebird::ITransaction* tra = s.requireTransaction(operation);
     s.closeCursorQuietly();
     s.buildInput(tra);
     Status st;
-    Firebird::IResultSet* cursor = s.handle->openCursor(st.get(), tra, s.inWire, s.inBuffer.data(), s.outMeta, 0);
+    Firebird::IResultSet* cursor =
+        s.handle->openCursor(st.get(), tra, s.inWire, s.inBuffer.data(), s.outMeta, 0);
     st.check(operation, s.sql);
     s.cursor = cursor;
     s.cursorGeneration = s.transaction->generation;
@@ -313,8 +293,7 @@ void Statement::openCursor()
     s.affected = 0;
 }
 
-bool Statement::fetch()
-{
+bool Statement::fetch() {
     const QString operation = QStringLiteral("fetch");
     StatementState& s = stateOf(m_state, operation);
     if (!s.cursor)
@@ -332,19 +311,16 @@ bool Statement::fetch()
     return s.hasRow;
 }
 
-void Statement::closeCursor()
-{
+void Statement::closeCursor() {
     if (m_state)
         m_state->closeCursorQuietly();
 }
 
-bool Statement::isCursorOpen() const
-{
+bool Statement::isCursorOpen() const {
     return m_state && m_state->cursor;
 }
 
-bool Statement::isNull(int column) const
-{
+bool Statement::isNull(int column) const {
     const StatementState& s = stateOf(m_state, QStringLiteral("value"));
     this->column(column);
     if (!s.hasRow)
@@ -352,8 +328,7 @@ bool Statement::isNull(int column) const
     return s.isNull(column);
 }
 
-QVariant Statement::value(int column) const
-{
+QVariant Statement::value(int column) const {
     const StatementState& s = stateOf(m_state, QStringLiteral("value"));
     this->column(column);
     if (!s.hasRow)
@@ -361,8 +336,7 @@ QVariant Statement::value(int column) const
     return s.value(column, s.transaction->handle);
 }
 
-QVariant Statement::value(const QString& columnName) const
-{
+QVariant Statement::value(const QString& columnName) const {
     const int index = columnIndex(columnName);
     if (index < 0)
         throw Error(QStringLiteral("Coluna %1 não encontrada.").arg(columnName), QStringLiteral("value"),

@@ -36,7 +36,6 @@
 #include <QTime>
 #include <QVariant>
 #include <QVariantList>
-
 #include <memory>
 #include <vector>
 
@@ -63,12 +62,12 @@ public:
     // server unchanged (for PSQL bodies, whose ":var" are not parameters).
     void prepare(const QString& sql, bool namedParameters = true);
     bool isPrepared() const;
-    const QString& sql() const;          // as given
-    const QString& preparedSql() const;  // as sent to the server
+    const QString& sql() const;         // as given
+    const QString& preparedSql() const; // as sent to the server
     StatementType type() const;
 
     // Input parameters.
-    int parameterCount() const;              // positional "?" count
+    int parameterCount() const;                // positional "?" count
     const QStringList& parameterNames() const; // distinct names, in order of first occurrence
     const ColumnInfo& parameterInfo(int position) const;
     bool hasParameter(const QString& name) const;

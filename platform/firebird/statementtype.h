@@ -5,13 +5,13 @@ namespace varnelo::firebird {
 
 enum class StatementType {
     Unknown,
-    Select,          // returns rows through a cursor
+    Select, // returns rows through a cursor
     SelectForUpdate,
-    Insert,          // may return one row with RETURNING
+    Insert, // may return one row with RETURNING
     Update,
     Delete,
     Ddl,
-    ExecProcedure,   // EXECUTE PROCEDURE / EXECUTE BLOCK without SUSPEND: one output row at most
+    ExecProcedure, // EXECUTE PROCEDURE / EXECUTE BLOCK without SUSPEND: one output row at most
     StartTransaction,
     Commit,
     Rollback,

@@ -13,13 +13,11 @@ using detail::TransactionState;
 
 namespace detail {
 
-TransactionState::~TransactionState()
-{
+TransactionState::~TransactionState() {
     rollbackQuietly();
 }
 
-void TransactionState::rollbackQuietly() noexcept
-{
+void TransactionState::rollbackQuietly() noexcept {
     if (!handle)
         return;
     Status status;
@@ -29,8 +27,7 @@ void TransactionState::rollbackQuietly() noexcept
     handle = nullptr;
 }
 
-Firebird::ITransaction* TransactionState::require(const QString& operation) const
-{
+Firebird::ITransaction* TransactionState::require(const QString& operation) const {
     attachment->requireConnected(operation);
     if (!handle)
         throw Error(QStringLiteral("A transação não está ativa."), operation);
@@ -41,8 +38,7 @@ Firebird::ITransaction* TransactionState::require(const QString& operation) cons
 
 namespace {
 
-std::vector<unsigned char> transactionParameters(const TransactionOptions& options)
-{
+std::vector<unsigned char> transactionParameters(const TransactionOptions& options) {
     std::vector<unsigned char> tpb{isc_tpb_version3};
     switch (options.isolation) {
     case Isolation::Snapshot:
@@ -72,8 +68,7 @@ const QString kNotActive = QStringLiteral("A transação não está ativa.");
 
 } // namespace
 
-Transaction::Transaction(Attachment& attachment) : m_state(std::make_shared<TransactionState>())
-{
+Transaction::Transaction(Attachment& attachment) : m_state(std::make_shared<TransactionState>()) {
     m_state->attachment = attachment.state();
     if (!m_state->attachment)
         throw Error(QStringLiteral("Não há conexão com o banco de dados."), QStringLiteral("transaction"));
@@ -84,8 +79,7 @@ Transaction::~Transaction() = default; // the state rolls back when the last hol
 Transaction::Transaction(Transaction&&) noexcept = default;
 Transaction& Transaction::operator=(Transaction&&) noexcept = default;
 
-void Transaction::start(const TransactionOptions& options)
-{
+void Transaction::start(const TransactionOptions& options) {
     const QString operation = QStringLiteral("start transaction");
     if (!m_state)
         throw Error(kNotActive, operation);
@@ -102,8 +96,7 @@ void Transaction::start(const TransactionOptions& options)
     m_state->attachment->track(m_state);
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     const QString operation = QStringLiteral("commit");
     if (!m_state)
         throw Error(kNotActive, operation);
@@ -114,8 +107,7 @@ void Transaction::commit()
     m_state->handle = nullptr;
 }
 
-void Transaction::commitRetaining()
-{
+void Transaction::commitRetaining() {
     const QString operation = QStringLiteral("commit retaining");
     if (!m_state)
         throw Error(kNotActive, operation);
@@ -124,8 +116,7 @@ void Transaction::commitRetaining()
     status.check(operation);
 }
 
-void Transaction::rollback()
-{
+void Transaction::rollback() {
     const QString operation = QStringLiteral("rollback");
     if (!m_state)
         throw Error(kNotActive, operation);
@@ -141,8 +132,7 @@ void Transaction::rollback()
     m_state->handle = nullptr;
 }
 
-void Transaction::rollbackRetaining()
-{
+void Transaction::rollbackRetaining() {
     const QString operation = QStringLiteral("rollback retaining");
     if (!m_state)
         throw Error(kNotActive, operation);
@@ -151,21 +141,20 @@ void Transaction::rollbackRetaining()
     status.check(operation);
 }
 
-bool Transaction::isActive() const
-{
+bool Transaction::isActive() const {
     return m_state && m_state->handle && m_state->attachment->connected();
 }
 
-void Transaction::executeImmediate(const QString& sql)
-{
+void Transaction::executeImmediate(const QString& sql) {
     const QString operation = QStringLiteral("execute");
     if (!m_state)
         throw Error(kNotActive, operation, sql);
     Firebird::ITransaction* handle = m_state->require(operation);
     const QByteArray text = detail::encodeSql(sql, operation);
     Status status;
-    Firebird::ITransaction* result = m_state->attachment->handle->execute(
-        status.get(), handle, unsigned(text.size()), text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+    Firebird::ITransaction* result =
+        m_state->attachment->handle->execute(status.get(), handle, unsigned(text.size()), text.constData(),
+                                             SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
     status.check(operation, sql);
     (void)result;
 }

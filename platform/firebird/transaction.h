@@ -13,7 +13,6 @@
 #include "platform/firebird/transactionoptions.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace varnelo::firebird {

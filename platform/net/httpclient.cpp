@@ -50,8 +50,7 @@ struct HttpClient::Transfer {
             t->lastProgress = now;
             return 0;
         }
-        if (t->readTimeoutMs > 0 &&
-            now - t->lastProgress > std::chrono::milliseconds(t->readTimeoutMs)) {
+        if (t->readTimeoutMs > 0 && now - t->lastProgress > std::chrono::milliseconds(t->readTimeoutMs)) {
             t->timedOut = true;
             return 1;
         }
@@ -116,8 +115,7 @@ HttpResponse HttpClient::post(const QString& url, const QByteArray& body, const 
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     m_http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, m_http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));

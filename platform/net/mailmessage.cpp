@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QUuid>
-
 #include <cstdlib>
 
 namespace varnelo::net {

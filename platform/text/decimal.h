@@ -81,9 +81,7 @@ public:
 
     friend bool operator==(const Decimal& a, const Decimal& b) { return compare(a, b) == 0; }
     // Weak: 1,5 and 1,50 are equivalent but not the same text.
-    friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) {
-        return compare(a, b) <=> 0;
-    }
+    friend std::weak_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
     // Negative, zero or positive as a is below, equal to or above b.
     static int compare(const Decimal& a, const Decimal& b);
 

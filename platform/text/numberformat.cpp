@@ -313,7 +313,8 @@ QString cutForMessage(QStringView text) {
 namespace {
 
 // Writes the digits of a finite value through the mask.
-QString formatDigits(QStringView mask, Digits dec, bool negative, QChar decimalSeparator, QChar thousandSeparator) {
+QString formatDigits(QStringView mask, Digits dec, bool negative, QChar decimalSeparator,
+                     QChar thousandSeparator) {
     QString out;
     out.reserve(mask.size() + 24);
     if (dec.point > kMaxFixedIntegerDigits) {
@@ -382,7 +383,8 @@ QString formatFloat(QStringView mask, double value, QChar decimalSeparator, QCha
     QString out;
     if (appendNonFinite(out, value))
         return out;
-    return formatDigits(mask, toDigits(std::fabs(value)), std::signbit(value), decimalSeparator, thousandSeparator);
+    return formatDigits(mask, toDigits(std::fabs(value)), std::signbit(value), decimalSeparator,
+                        thousandSeparator);
 }
 
 QString formatFloat(QStringView mask, const Decimal& value, QChar decimalSeparator, QChar thousandSeparator) {

@@ -8,21 +8,18 @@
 
 namespace varnelo::ui {
 
-CheckGroup::CheckGroup(QWidget* parent) : QGroupBox(parent), m_grid(new QGridLayout(this))
-{
+CheckGroup::CheckGroup(QWidget* parent) : QGroupBox(parent), m_grid(new QGridLayout(this)) {
     m_grid->setContentsMargins(4, 2, 4, 2);
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(0);
 }
 
-void CheckGroup::setColumns(int columns)
-{
+void CheckGroup::setColumns(int columns) {
     m_columns = std::max(1, columns);
     relayout();
 }
 
-void CheckGroup::setItems(const QStringList& items)
-{
+void CheckGroup::setItems(const QStringList& items) {
     for (QCheckBox* b : m_boxes)
         delete b;
     m_boxes.clear();
@@ -36,45 +33,38 @@ void CheckGroup::setItems(const QStringList& items)
     relayout();
 }
 
-QStringList CheckGroup::items() const
-{
+QStringList CheckGroup::items() const {
     QStringList out;
     for (QCheckBox* b : m_boxes)
         out << b->text();
     return out;
 }
 
-QString CheckGroup::itemText(int index) const
-{
+QString CheckGroup::itemText(int index) const {
     return box(index)->text();
 }
 
-int CheckGroup::indexOf(const QString& text) const
-{
+int CheckGroup::indexOf(const QString& text) const {
     for (size_t i = 0; i < m_boxes.size(); ++i)
         if (m_boxes[i]->text() == text)
             return int(i);
     return -1;
 }
 
-bool CheckGroup::isChecked(int index) const
-{
+bool CheckGroup::isChecked(int index) const {
     return box(index)->isChecked();
 }
 
-void CheckGroup::setChecked(int index, bool checked)
-{
+void CheckGroup::setChecked(int index, bool checked) {
     box(index)->setChecked(checked);
 }
 
-void CheckGroup::setAllChecked(bool checked)
-{
+void CheckGroup::setAllChecked(bool checked) {
     for (QCheckBox* b : m_boxes)
         b->setChecked(checked);
 }
 
-QStringList CheckGroup::checkedItems() const
-{
+QStringList CheckGroup::checkedItems() const {
     QStringList out;
     for (QCheckBox* b : m_boxes)
         if (b->isChecked())
@@ -82,20 +72,17 @@ QStringList CheckGroup::checkedItems() const
     return out;
 }
 
-QCheckBox* CheckGroup::box(int index) const
-{
+QCheckBox* CheckGroup::box(int index) const {
     assert(index >= 0 && index < count());
     return m_boxes[size_t(index)];
 }
 
-void CheckGroup::resizeEvent(QResizeEvent* event)
-{
+void CheckGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     fitSpacing();
 }
 
-void CheckGroup::fitSpacing()
-{
+void CheckGroup::fitSpacing() {
     // The gap between columns gives way first when the row is short of room, so every caption
     // stays whole as long as the captions themselves fit.
     constexpr int kSpacing = 6;
@@ -114,8 +101,7 @@ void CheckGroup::fitSpacing()
     m_grid->setHorizontalSpacing(std::clamp(room / (columns - 1), 0, kSpacing));
 }
 
-void CheckGroup::relayout()
-{
+void CheckGroup::relayout() {
     for (QCheckBox* b : m_boxes)
         m_grid->removeWidget(b);
     for (size_t i = 0; i < m_boxes.size(); ++i)

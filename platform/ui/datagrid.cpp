@@ -14,9 +14,9 @@
 namespace varnelo::ui {
 
 DataGrid::DataGrid(QTableView* view)
-    : QObject(view), m_view(view), m_model(new DataSetTableModel(this)),
-      m_keys{Qt::Key_F5, Qt::Key_F6, Qt::Key_F3, Qt::Key_Return, Qt::Key_Enter}
-{
+    : QObject(view), m_view(view),
+      m_model(new DataSetTableModel(this)), m_keys{Qt::Key_F5, Qt::Key_F6, Qt::Key_F3, Qt::Key_Return,
+                                                   Qt::Key_Enter} {
     m_view->setModel(m_model);
     m_view->setWordWrap(false);
     m_view->setAlternatingRowColors(false); // the stripes come from the model
@@ -48,8 +48,9 @@ DataGrid::DataGrid(QTableView* view)
             m_widths.insert(m_model->fieldNameOf(column).toUpper(), size);
     });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::saveLayout);
-    connect(m_view, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { emit cellClicked(index.column(), m_model->fieldNameOf(index.column())); });
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        emit cellClicked(index.column(), m_model->fieldNameOf(index.column()));
+    });
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &DataGrid::followCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreLayout);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -76,13 +77,11 @@ DataGrid::DataGrid(QTableView* view)
     m_view->installEventFilter(this);
 }
 
-DataGrid::~DataGrid()
-{
+DataGrid::~DataGrid() {
     m_view->removeEventFilter(this);
 }
 
-void DataGrid::guard(const std::function<void()>& handler)
-{
+void DataGrid::guard(const std::function<void()>& handler) {
     if (m_guard) {
         m_guard(m_view, handler);
         return;
@@ -96,14 +95,12 @@ void DataGrid::guard(const std::function<void()>& handler)
     }
 }
 
-void DataGrid::setDataSet(dataset::TClientDataSet* ds)
-{
+void DataGrid::setDataSet(dataset::TClientDataSet* ds) {
     m_model->setDataSet(ds);
     restoreLayout();
 }
 
-void DataGrid::saveLayout()
-{
+void DataGrid::saveLayout() {
     m_layingOut = true;
     // A re-open passes through a closed state without rows or columns: what it shows is not kept.
     if (m_model->rowCount() == 0 || m_model->columnCount() == 0)
@@ -113,8 +110,7 @@ void DataGrid::saveLayout()
     m_scrollX = m_view->horizontalScrollBar()->value();
 }
 
-void DataGrid::restoreLayout()
-{
+void DataGrid::restoreLayout() {
     m_layingOut = true;
     fitColumns();
     m_layingOut = false;
@@ -125,14 +121,12 @@ void DataGrid::restoreLayout()
     showSortState();
 }
 
-void DataGrid::syncFromDataSet()
-{
+void DataGrid::syncFromDataSet() {
     dataset::TClientDataSet* ds = m_model->dataSet();
     followCursor(ds && ds->active() && ds->recordCount() > 0 ? ds->recNo() - 1 : -1);
 }
 
-void DataGrid::followCursor(int row)
-{
+void DataGrid::followCursor(int row) {
     if (m_syncing)
         return;
     m_syncing = true;
@@ -159,16 +153,14 @@ void DataGrid::followCursor(int row)
     m_syncing = false;
 }
 
-void DataGrid::setColumns(const QList<GridColumn>& columns)
-{
+void DataGrid::setColumns(const QList<GridColumn>& columns) {
     m_widths.clear();
     m_fittedToField.clear();
     m_model->setColumns(columns);
     restoreLayout();
 }
 
-int DataGrid::fittingWidth(int column) const
-{
+int DataGrid::fittingWidth(int column) const {
     // Wide enough for the title (styled bold) and, once the field is known, for the typical
     // content its width allows, up to kMaxChars characters; rows are never measured.
     constexpr int kMaxChars = 40;
@@ -209,8 +201,7 @@ int DataGrid::fittingWidth(int column) const
     return qMax(titleWidth, contentWidth);
 }
 
-void DataGrid::fitColumns()
-{
+void DataGrid::fitColumns() {
     QHeaderView* titles = m_view->horizontalHeader();
     const dataset::TClientDataSet* ds = m_model->dataSet();
     for (int c = 0; c < m_model->columnCount(); ++c) {
@@ -229,46 +220,39 @@ void DataGrid::fitColumns()
     }
 }
 
-void DataGrid::setSortIndicator(const QString& fieldName, Qt::SortOrder order)
-{
+void DataGrid::setSortIndicator(const QString& fieldName, Qt::SortOrder order) {
     m_sortField = m_model->columnOfField(fieldName) >= 0 ? fieldName : QString();
     m_sortOrder = order;
     showSortState();
 }
 
-void DataGrid::clearSortIndicator()
-{
+void DataGrid::clearSortIndicator() {
     m_sortField.clear();
     showSortState();
 }
 
-void DataGrid::showSortState()
-{
+void DataGrid::showSortState() {
     const int column = m_sortField.isEmpty() ? -1 : m_model->columnOfField(m_sortField);
     m_view->horizontalHeader()->setSortIndicator(column, m_sortOrder);
 }
 
-void DataGrid::setColumnVisible(const QString& fieldName, bool visible)
-{
+void DataGrid::setColumnVisible(const QString& fieldName, bool visible) {
     const int column = m_model->columnOfField(fieldName);
     if (column >= 0)
         m_view->setColumnHidden(column, !visible);
 }
 
-bool DataGrid::columnVisible(const QString& fieldName) const
-{
+bool DataGrid::columnVisible(const QString& fieldName) const {
     const int column = m_model->columnOfField(fieldName);
     return column >= 0 && !m_view->isColumnHidden(column);
 }
 
-void DataGrid::suspendPainting()
-{
+void DataGrid::suspendPainting() {
     if (m_suspended++ == 0)
         m_view->setUpdatesEnabled(false);
 }
 
-void DataGrid::resumePainting()
-{
+void DataGrid::resumePainting() {
     if (m_suspended > 0 && --m_suspended == 0) {
         m_view->setUpdatesEnabled(true);
         if (m_view->currentIndex().isValid())
@@ -276,8 +260,7 @@ void DataGrid::resumePainting()
     }
 }
 
-bool DataGrid::eventFilter(QObject* watched, QEvent* event)
-{
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_keys.contains(key->key())) {

@@ -15,11 +15,10 @@
 
 #include "platform/ui/datasettablemodel.h"
 
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <QSet>
-
 #include <functional>
 
 class QTableView;

@@ -13,20 +13,28 @@ namespace {
 // Enough for several screens of rows; beyond it the cache starts again.
 constexpr std::size_t kCacheRows = 512;
 
-bool isNumeric(dataset::TFieldType t)
-{
+bool isNumeric(dataset::TFieldType t) {
     using namespace dataset;
     switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD:
-    case ftFMTBcd: case ftLargeint: case ftAutoInc: case ftShortint: case ftByte: case ftLongWord:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftShortint:
+    case ftByte:
+    case ftLongWord:
         return true;
     default:
         return false;
     }
 }
 
-bool isFractional(dataset::TFieldType t)
-{
+bool isFractional(dataset::TFieldType t) {
     using namespace dataset;
     return t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd;
 }
@@ -38,8 +46,7 @@ class DataSetTableModel::DataSetRowValues : public DataSetTableModel::RowValues 
 public:
     DataSetRowValues(const dataset::TClientDataSet& ds, int recNo) : m_ds(ds), m_recNo(recNo) {}
     int recNo() const override { return m_recNo; }
-    QVariant value(const QString& fieldName) const override
-    {
+    QVariant value(const QString& fieldName) const override {
         dataset::TField* f = m_ds.findField(fieldName);
         if (!f)
             return {};
@@ -57,14 +64,12 @@ private:
 
 DataSetTableModel::DataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-DataSetTableModel::~DataSetTableModel()
-{
+DataSetTableModel::~DataSetTableModel() {
     if (m_ds)
         m_ds->removeListener(this);
 }
 
-void DataSetTableModel::setDataSet(dataset::TClientDataSet* ds)
-{
+void DataSetTableModel::setDataSet(dataset::TClientDataSet* ds) {
     if (ds == m_ds)
         return;
     beginResetModel();
@@ -79,8 +84,7 @@ void DataSetTableModel::setDataSet(dataset::TClientDataSet* ds)
     emit currentRowChanged(m_ds && m_ds->active() && m_rows > 0 ? m_ds->recNo() - 1 : -1);
 }
 
-void DataSetTableModel::setColumns(const QList<GridColumn>& columns)
-{
+void DataSetTableModel::setColumns(const QList<GridColumn>& columns) {
     beginResetModel();
     m_columns = columns;
     m_cache.clear();
@@ -88,8 +92,7 @@ void DataSetTableModel::setColumns(const QList<GridColumn>& columns)
     endResetModel();
 }
 
-void DataSetTableModel::resolveColumns()
-{
+void DataSetTableModel::resolveColumns() {
     m_effective = m_columns;
     if (m_effective.isEmpty() && m_ds) {
         for (int i = 0; i < m_ds->fieldCount(); ++i)
@@ -104,68 +107,57 @@ void DataSetTableModel::resolveColumns()
     m_rows = m_ds && m_ds->active() ? m_ds->recordCount() : 0;
 }
 
-int DataSetTableModel::columnOfField(const QString& fieldName) const
-{
+int DataSetTableModel::columnOfField(const QString& fieldName) const {
     for (int c = 0; c < m_effective.size(); ++c)
         if (m_effective[c].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
 
-QString DataSetTableModel::fieldNameOf(int column) const
-{
+QString DataSetTableModel::fieldNameOf(int column) const {
     return column >= 0 && column < m_effective.size() ? m_effective[column].fieldName : QString();
 }
 
-void DataSetTableModel::setStripes(const QColor& odd, const QColor& even)
-{
+void DataSetTableModel::setStripes(const QColor& odd, const QColor& even) {
     m_oddStripe = odd;
     m_evenStripe = even;
     invalidate();
 }
 
-void DataSetTableModel::setCellStyler(CellStyler styler)
-{
+void DataSetTableModel::setCellStyler(CellStyler styler) {
     m_styler = std::move(styler);
     invalidate();
 }
 
-void DataSetTableModel::invalidate()
-{
+void DataSetTableModel::invalidate() {
     m_cache.clear();
     if (m_rows > 0 && !m_effective.isEmpty())
         emit dataChanged(index(0, 0), index(m_rows - 1, int(m_effective.size()) - 1));
 }
 
-int DataSetTableModel::rowCount(const QModelIndex& parent) const
-{
+int DataSetTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_rows;
 }
 
-int DataSetTableModel::columnCount(const QModelIndex& parent) const
-{
+int DataSetTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_effective.size());
 }
 
-int DataSetTableModel::fieldIndexOf(int column) const
-{
+int DataSetTableModel::fieldIndexOf(int column) const {
     return column >= 0 && std::size_t(column) < m_fieldIndex.size() ? m_fieldIndex[std::size_t(column)] : -1;
 }
 
-bool DataSetTableModel::readable(int r) const
-{
+bool DataSetTableModel::readable(int r) const {
     // While controls are disabled the dataset's rows may no longer be the ones this model counted.
     return m_ds && m_ds->active() && !m_ds->controlsDisabled() && r >= 0 && r < m_rows;
 }
 
-bool DataSetTableModel::underEdit(int r) const
-{
+bool DataSetTableModel::underEdit(int r) const {
     // The edit buffer changes without notice: its row is read afresh every time.
     return m_ds->state() == dataset::TClientDataSet::State::Edit && m_ds->recNo() == r + 1;
 }
 
-QVariant DataSetTableModel::value(int r, int fieldIndex) const
-{
+QVariant DataSetTableModel::value(int r, int fieldIndex) const {
     if (fieldIndex < 0 || !readable(r))
         return {};
     try {
@@ -175,8 +167,7 @@ QVariant DataSetTableModel::value(int r, int fieldIndex) const
     }
 }
 
-DataSetTableModel::CachedRow* DataSetTableModel::row(int r) const
-{
+DataSetTableModel::CachedRow* DataSetTableModel::row(int r) const {
     if (auto it = m_cache.find(r); it != m_cache.end())
         return &it->second;
     if (m_cache.size() >= kCacheRows)
@@ -190,8 +181,7 @@ DataSetTableModel::CachedRow* DataSetTableModel::row(int r) const
     return &m_cache.emplace(r, std::move(cached)).first->second;
 }
 
-QString DataSetTableModel::text(int r, int column) const
-{
+QString DataSetTableModel::text(int r, int column) const {
     const int fi = fieldIndexOf(column);
     if (fi < 0 || !readable(r))
         return {};
@@ -206,8 +196,7 @@ QString DataSetTableModel::text(int r, int column) const
     return cr->texts[c];
 }
 
-QString DataSetTableModel::format(int column, const QVariant& v) const
-{
+QString DataSetTableModel::format(int column, const QVariant& v) const {
     if (!v.isValid() || v.isNull())
         return {};
     const int fi = fieldIndexOf(column);
@@ -227,7 +216,8 @@ QString DataSetTableModel::format(int column, const QVariant& v) const
         if (t == dataset::ftDate)
             return mask.isEmpty() ? text::shortDate(v.toDate()) : text::formatDate(mask, v.toDate());
         if (t == dataset::ftDateTime)
-            return mask.isEmpty() ? text::shortDateLongTime(v.toDateTime()) : text::formatDateTime(mask, v.toDateTime());
+            return mask.isEmpty() ? text::shortDateLongTime(v.toDateTime())
+                                  : text::formatDateTime(mask, v.toDateTime());
         if (t == dataset::ftTime)
             return mask.isEmpty() ? text::longTime(v.toTime()) : text::formatTime(mask, v.toTime());
         if (t == dataset::ftBoolean)
@@ -238,8 +228,7 @@ QString DataSetTableModel::format(int column, const QVariant& v) const
     return v.toString();
 }
 
-CellStyle DataSetTableModel::style(int r, int column) const
-{
+CellStyle DataSetTableModel::style(int r, int column) const {
     if (!readable(r))
         return {};
     auto compute = [&] {
@@ -260,8 +249,7 @@ CellStyle DataSetTableModel::style(int r, int column) const
     return cr->styles[c];
 }
 
-QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
-{
+QVariant DataSetTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= int(m_effective.size()))
         return {};
     const int column = index.column();
@@ -301,15 +289,13 @@ QVariant DataSetTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant DataSetTableModel::rawValue(int r, const QString& fieldName) const
-{
+QVariant DataSetTableModel::rawValue(int r, const QString& fieldName) const {
     if (!readable(r))
         return {};
     return DataSetRowValues(*m_ds, r + 1).value(fieldName);
 }
 
-QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= int(m_effective.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn& col = m_effective[section];
@@ -324,13 +310,11 @@ QVariant DataSetTableModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags DataSetTableModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void DataSetTableModel::rowsReset(dataset::TClientDataSet& ds)
-{
+void DataSetTableModel::rowsReset(dataset::TClientDataSet& ds) {
     (void)ds;
     beginResetModel();
     m_cache.clear();
@@ -338,45 +322,39 @@ void DataSetTableModel::rowsReset(dataset::TClientDataSet& ds)
     endResetModel();
 }
 
-void DataSetTableModel::rowInserted(dataset::TClientDataSet& ds, int recNo)
-{
+void DataSetTableModel::rowInserted(dataset::TClientDataSet& ds, int recNo) {
     beginInsertRows({}, recNo - 1, recNo - 1);
     m_cache.clear();
     m_rows = ds.recordCount();
     endInsertRows();
 }
 
-void DataSetTableModel::rowRemoved(dataset::TClientDataSet& ds, int recNo)
-{
+void DataSetTableModel::rowRemoved(dataset::TClientDataSet& ds, int recNo) {
     beginRemoveRows({}, recNo - 1, recNo - 1);
     m_cache.clear();
     m_rows = ds.recordCount();
     endRemoveRows();
 }
 
-void DataSetTableModel::rowChanged(dataset::TClientDataSet& ds, int recNo)
-{
+void DataSetTableModel::rowChanged(dataset::TClientDataSet& ds, int recNo) {
     (void)ds;
     m_cache.erase(recNo - 1);
     if (recNo >= 1 && recNo <= m_rows && !m_effective.isEmpty())
         emit dataChanged(index(recNo - 1, 0), index(recNo - 1, int(m_effective.size()) - 1));
 }
 
-void DataSetTableModel::cursorMoved(dataset::TClientDataSet& ds, int recNo)
-{
+void DataSetTableModel::cursorMoved(dataset::TClientDataSet& ds, int recNo) {
     (void)ds;
     emit currentRowChanged(recNo - 1);
 }
 
-void DataSetTableModel::stateChanged(dataset::TClientDataSet& ds)
-{
+void DataSetTableModel::stateChanged(dataset::TClientDataSet& ds) {
     // The current row shows the edit buffer while editing.
     if (ds.active() && ds.recNo() > 0)
         rowChanged(ds, ds.recNo());
 }
 
-void DataSetTableModel::datasetDestroyed(dataset::TClientDataSet& ds)
-{
+void DataSetTableModel::datasetDestroyed(dataset::TClientDataSet& ds) {
     if (&ds != m_ds)
         return;
     beginResetModel();

@@ -22,7 +22,6 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QVariant>
-
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -114,9 +113,9 @@ private:
     void resolveColumns();
 
     dataset::TClientDataSet* m_ds = nullptr;
-    QList<GridColumn> m_columns;       // as given
-    QList<GridColumn> m_effective;     // what the model shows
-    std::vector<int> m_fieldIndex;     // field index per model column, -1 when missing
+    QList<GridColumn> m_columns;   // as given
+    QList<GridColumn> m_effective; // what the model shows
+    std::vector<int> m_fieldIndex; // field index per model column, -1 when missing
     int m_rows = 0;
     QColor m_oddStripe;
     QColor m_evenStripe;

@@ -9,8 +9,8 @@ namespace varnelo::ui {
 
 struct GridColumn {
     QString fieldName;
-    QString title;         // empty: the field's display label
-    QString displayFormat; // empty: the field's display format
+    QString title;                // empty: the field's display label
+    QString displayFormat;        // empty: the field's display format
     Qt::Alignment alignment = {}; // empty: the field's alignment
 };
 

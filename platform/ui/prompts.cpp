@@ -8,21 +8,18 @@ namespace {
 Prompts* g_installed = nullptr;
 }
 
-Prompts& currentPrompts()
-{
+Prompts& currentPrompts() {
     if (g_installed)
         return *g_installed;
     static QtPrompts fallback;
     return fallback;
 }
 
-ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_installed)
-{
+ScopedPrompts::ScopedPrompts(Prompts& prompts) : m_previous(g_installed) {
     g_installed = &prompts;
 }
 
-ScopedPrompts::~ScopedPrompts()
-{
+ScopedPrompts::~ScopedPrompts() {
     g_installed = m_previous;
 }
 

@@ -12,13 +12,11 @@ namespace varnelo::ui {
 
 namespace {
 
-bool haveWidgets()
-{
+bool haveWidgets() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-void toStderr(const QString& kind, const QString& text)
-{
+void toStderr(const QString& kind, const QString& text) {
     QTextStream(stderr) << kind << ": " << text << '\n';
 }
 
@@ -26,29 +24,25 @@ void toStderr(const QString& kind, const QString& text)
 
 QtPrompts::QtPrompts(QWidget* parent) : m_parent(parent) {}
 
-QString QtPrompts::title() const
-{
+QString QtPrompts::title() const {
     if (!m_title.isEmpty())
         return m_title;
     return QCoreApplication::applicationName();
 }
 
-void QtPrompts::information(const QString& text)
-{
+void QtPrompts::information(const QString& text) {
     if (!haveWidgets())
         return toStderr(QStringLiteral("Informação"), text);
     QMessageBox::information(m_parent, title(), text, QMessageBox::Ok);
 }
 
-void QtPrompts::error(const QString& text)
-{
+void QtPrompts::error(const QString& text) {
     if (!haveWidgets())
         return toStderr(QStringLiteral("Erro"), text);
     QMessageBox::critical(m_parent, title(), text, QMessageBox::Ok);
 }
 
-bool QtPrompts::confirm(const QString& text)
-{
+bool QtPrompts::confirm(const QString& text) {
     if (!haveWidgets()) {
         toStderr(QStringLiteral("Confirmação (Não)"), text);
         return false;
@@ -61,9 +55,8 @@ bool QtPrompts::confirm(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt, const QString& initialText,
-                                        int maxLength)
-{
+std::optional<QString> QtPrompts::input(const QString& caption, const QString& prompt,
+                                        const QString& initialText, int maxLength) {
     if (!haveWidgets()) {
         toStderr(caption, prompt);
         return std::nullopt;
@@ -84,8 +77,7 @@ std::optional<QString> QtPrompts::input(const QString& caption, const QString& p
     return dialog.textValue();
 }
 
-QString QtPrompts::qtFilter(const QString& filter)
-{
+QString QtPrompts::qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -96,15 +88,13 @@ QString QtPrompts::qtFilter(const QString& filter)
     return out.join(QStringLiteral(";;"));
 }
 
-QString QtPrompts::openFile(const QString& caption, const QString& filter, const QString& initialFolder)
-{
+QString QtPrompts::openFile(const QString& caption, const QString& filter, const QString& initialFolder) {
     if (!haveWidgets())
         return {};
     return QFileDialog::getOpenFileName(m_parent, caption, initialFolder, qtFilter(filter));
 }
 
-QString QtPrompts::chooseFolder(const QString& caption, const QString& initialFolder)
-{
+QString QtPrompts::chooseFolder(const QString& caption, const QString& initialFolder) {
     if (!haveWidgets())
         return {};
     return QFileDialog::getExistingDirectory(m_parent, caption, initialFolder);

@@ -2,8 +2,7 @@
 
 namespace varnelo::ui {
 
-QStringList ScriptedPrompts::texts(Kind kind) const
-{
+QStringList ScriptedPrompts::texts(Kind kind) const {
     QStringList out;
     for (const Shown& s : m_shown)
         if (s.kind == kind)
@@ -11,21 +10,18 @@ QStringList ScriptedPrompts::texts(Kind kind) const
     return out;
 }
 
-void ScriptedPrompts::clear()
-{
+void ScriptedPrompts::clear() {
     m_shown.clear();
     m_answers.clear();
 }
 
-void ScriptedPrompts::record(Shown shown)
-{
+void ScriptedPrompts::record(Shown shown) {
     m_shown.push_back(std::move(shown));
     if (m_onShown)
         m_onShown(m_shown.back());
 }
 
-template <typename T> bool ScriptedPrompts::take(T& answer)
-{
+template <typename T> bool ScriptedPrompts::take(T& answer) {
     if (m_answers.empty() || !std::holds_alternative<T>(m_answers.front())) {
         m_shown.back().unanswered = true;
         return false;
@@ -35,26 +31,22 @@ template <typename T> bool ScriptedPrompts::take(T& answer)
     return true;
 }
 
-void ScriptedPrompts::information(const QString& text)
-{
+void ScriptedPrompts::information(const QString& text) {
     record({Kind::Information, text, {}, {}, 0, {}, false});
 }
 
-void ScriptedPrompts::error(const QString& text)
-{
+void ScriptedPrompts::error(const QString& text) {
     record({Kind::Error, text, {}, {}, 0, {}, false});
 }
 
-bool ScriptedPrompts::confirm(const QString& text)
-{
+bool ScriptedPrompts::confirm(const QString& text) {
     record({Kind::Confirm, text, {}, {}, 0, {}, false});
     bool yes = false;
     return take(yes) && yes;
 }
 
 std::optional<QString> ScriptedPrompts::input(const QString& caption, const QString& prompt,
-                                              const QString& initialText, int maxLength)
-{
+                                              const QString& initialText, int maxLength) {
     record({Kind::Input, prompt, caption, initialText, maxLength, {}, false});
     InputAnswer answer;
     if (!take(answer) || !answer.text)
@@ -65,15 +57,14 @@ std::optional<QString> ScriptedPrompts::input(const QString& caption, const QStr
     return text;
 }
 
-QString ScriptedPrompts::openFile(const QString& caption, const QString& filter, const QString& initialFolder)
-{
+QString ScriptedPrompts::openFile(const QString& caption, const QString& filter,
+                                  const QString& initialFolder) {
     record({Kind::OpenFile, {}, caption, initialFolder, 0, filter, false});
     PathAnswer answer;
     return take(answer) ? answer.path : QString();
 }
 
-QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& initialFolder)
-{
+QString ScriptedPrompts::chooseFolder(const QString& caption, const QString& initialFolder) {
     record({Kind::Folder, {}, caption, initialFolder, 0, {}, false});
     PathAnswer answer;
     return take(answer) ? answer.path : QString();

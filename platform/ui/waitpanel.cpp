@@ -2,8 +2,7 @@
 
 namespace varnelo::ui {
 
-WaitPanel::WaitPanel(QWidget* parent) : QLabel(parent)
-{
+WaitPanel::WaitPanel(QWidget* parent) : QLabel(parent) {
     QFont font(QStringLiteral("Arial"), 12);
     font.setBold(true);
     setFont(font);
@@ -14,8 +13,7 @@ WaitPanel::WaitPanel(QWidget* parent) : QLabel(parent)
     hide();
 }
 
-void WaitPanel::showCentred(const QString& text)
-{
+void WaitPanel::showCentred(const QString& text) {
     setText(text);
     if (QWidget* p = parentWidget())
         move(p->width() / 2 - width() / 2, p->height() / 2 - height() / 2);

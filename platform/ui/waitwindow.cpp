@@ -12,9 +12,9 @@ int g_shown = 0;
 }
 
 WaitWindow::WaitWindow(const QString& text)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      m_panel(new QLabel(this))
-{
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_panel(new QLabel(this)) {
     setObjectName(QStringLiteral("FormAguarde"));
     setWindowTitle(QStringLiteral("Aguarde..."));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -44,8 +44,7 @@ WaitWindow::WaitWindow(const QString& text)
 
 WaitWindow::~WaitWindow() = default;
 
-std::unique_ptr<WaitWindow> WaitWindow::open(const QString& text)
-{
+std::unique_ptr<WaitWindow> WaitWindow::open(const QString& text) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     auto window = std::make_unique<WaitWindow>(text);
@@ -53,8 +52,7 @@ std::unique_ptr<WaitWindow> WaitWindow::open(const QString& text)
     return window;
 }
 
-void WaitWindow::showNow()
-{
+void WaitWindow::showNow() {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + 10, area.bottom() + 1 - 100);
@@ -65,13 +63,11 @@ void WaitWindow::showNow()
     ++g_shown;
 }
 
-QString WaitWindow::text() const
-{
+QString WaitWindow::text() const {
     return m_panel->text();
 }
 
-int WaitWindow::shownCount()
-{
+int WaitWindow::shownCount() {
     return g_shown;
 }
 

@@ -12,25 +12,21 @@ namespace {
 
 constexpr std::size_t HeaderBytes = 8;
 
-std::int32_t* header(HostStr s)
-{
+std::int32_t* header(HostStr s) {
     return reinterpret_cast<std::int32_t*>(const_cast<char*>(s) - HeaderBytes);
 }
 
-std::atomic_ref<std::int32_t> refCount(HostStr s)
-{
+std::atomic_ref<std::int32_t> refCount(HostStr s) {
     return std::atomic_ref<std::int32_t>(header(s)[0]);
 }
 
-std::uint32_t* bstrHeader(Bstr b)
-{
+std::uint32_t* bstrHeader(Bstr b) {
     return reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(b) - 4);
 }
 
 } // namespace
 
-HostStr hostStringNew(const QByteArray& bytes)
-{
+HostStr hostStringNew(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return nullptr;
     const std::size_t n = std::size_t(bytes.size());
@@ -44,50 +40,42 @@ HostStr hostStringNew(const QByteArray& bytes)
     return block + HeaderBytes;
 }
 
-HostStr hostStringFromText(const QString& text)
-{
+HostStr hostStringFromText(const QString& text) {
     return hostStringNew(text::CodePage::toWindows1252(text));
 }
 
-void hostStringAddRef(HostStr s)
-{
+void hostStringAddRef(HostStr s) {
     if (!s || refCount(s).load() < 0)
         return;
     refCount(s).fetch_add(1);
 }
 
-void hostStringRelease(HostStr s)
-{
+void hostStringRelease(HostStr s) {
     if (!s || refCount(s).load() < 0)
         return;
     if (refCount(s).fetch_sub(1) == 1)
         std::free(header(s));
 }
 
-std::int32_t hostStringLength(HostStr s)
-{
+std::int32_t hostStringLength(HostStr s) {
     return s ? header(s)[1] : 0;
 }
 
-std::int32_t hostStringRefCount(HostStr s)
-{
+std::int32_t hostStringRefCount(HostStr s) {
     return s ? header(s)[0] : 0;
 }
 
-QByteArray hostStringBytes(HostStr s)
-{
+QByteArray hostStringBytes(HostStr s) {
     if (!s)
         return {};
     return QByteArray(s, hostStringLength(s));
 }
 
-QString hostStringText(HostStr s)
-{
+QString hostStringText(HostStr s) {
     return text::CodePage::fromWindows1252(hostStringBytes(s));
 }
 
-Bstr bstrAlloc(const QString& text)
-{
+Bstr bstrAlloc(const QString& text) {
     const std::size_t units = std::size_t(text.size());
     auto* block = static_cast<char*>(std::malloc(4 + (units + 1) * 2));
     if (!block)
@@ -99,26 +87,22 @@ Bstr bstrAlloc(const QString& text)
     return reinterpret_cast<Bstr>(block + 4);
 }
 
-void bstrFree(Bstr b)
-{
+void bstrFree(Bstr b) {
     if (b)
         std::free(bstrHeader(b));
 }
 
-std::uint32_t bstrByteLength(Bstr b)
-{
+std::uint32_t bstrByteLength(Bstr b) {
     return b ? *bstrHeader(b) : 0;
 }
 
-QString bstrText(Bstr b)
-{
+QString bstrText(Bstr b) {
     if (!b)
         return {};
     return QString::fromUtf16(b, qsizetype(bstrByteLength(b) / 2));
 }
 
-void bstrAssign(Bstr* result, const QString& text)
-{
+void bstrAssign(Bstr* result, const QString& text) {
     if (!result)
         return;
     Bstr fresh = bstrAlloc(text);

@@ -92,9 +92,10 @@ void bstrAssign(Bstr* result, const QString& text);
 
 // The exports of the plug-in, as the host looks them up by name.
 extern "C" {
-using CallProcFn = void VARNELO_HOST_CALL (*)(HostStr caption, HostWindow parentWindow, std::uint32_t hostToken,
-                                              std::uint32_t unused, HostStr databaseName, HostStr userName,
-                                              HostStr password, HostStr unusedText);
+using CallProcFn = void VARNELO_HOST_CALL (*)(HostStr caption, HostWindow parentWindow,
+                                              std::uint32_t hostToken, std::uint32_t unused,
+                                              HostStr databaseName, HostStr userName, HostStr password,
+                                              HostStr unusedText);
 using WideResultFn = void VARNELO_HOST_CALL (*)(Bstr* result);
 using IntResultFn = std::int32_t VARNELO_HOST_CALL (*)();
 using NewPositionFn = void VARNELO_HOST_CALL (*)();

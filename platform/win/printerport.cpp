@@ -12,14 +12,13 @@ namespace {
 
 // "host:port" with a plain host name or IPv4 address; anything with a path separator, a blank
 // or a drive-letter shape ("C:\x", "C:") is a path.
-bool splitHostPort(const QString& name, QString* host, quint16* port)
-{
+bool splitHostPort(const QString& name, QString* host, quint16* port) {
     const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
     if (colon <= 0 || colon == name.size() - 1)
         return false;
     const QString h = name.left(colon);
     const QString p = name.mid(colon + 1);
-    if (h.size() == 1)  // a drive letter
+    if (h.size() == 1) // a drive letter
         return false;
     for (QChar c : h) {
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-'))
@@ -40,8 +39,7 @@ bool splitHostPort(const QString& name, QString* host, quint16* port)
     return true;
 }
 
-int lptNumberOf(const QString& name)
-{
+int lptNumberOf(const QString& name) {
     if (name.size() < 4 || name.size() > 5 || !name.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive))
         return 0;
     bool ok = false;
@@ -51,24 +49,21 @@ int lptNumberOf(const QString& name)
     return n;
 }
 
-bool looksLikeWindowsPath(const QString& name)
-{
-    return name.contains(QLatin1Char('\\'))
-        || (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter());
+bool looksLikeWindowsPath(const QString& name) {
+    return name.contains(QLatin1Char('\\')) ||
+           (name.size() >= 2 && name.at(1) == QLatin1Char(':') && name.at(0).isLetter());
 }
 
 } // namespace
 
 PrinterPort::PrinterPort() = default;
 
-PrinterPort::~PrinterPort()
-{
+PrinterPort::~PrinterPort() {
     if (m_device)
         m_device->close();
 }
 
-PrinterPort::Kind PrinterPort::kindOf(const QString& name, int* lptNumber)
-{
+PrinterPort::Kind PrinterPort::kindOf(const QString& name, int* lptNumber) {
     const int n = lptNumberOf(name);
     if (lptNumber)
         *lptNumber = n;
@@ -79,17 +74,16 @@ PrinterPort::Kind PrinterPort::kindOf(const QString& name, int* lptNumber)
     return Kind::File;
 }
 
-QString PrinterPort::lptDevicePath(int n)
-{
+QString PrinterPort::lptDevicePath(int n) {
     const QByteArray setting = qgetenv(QStringLiteral("ZAV_LPT%1").arg(n).toLatin1().constData());
     if (!setting.isEmpty())
         return QString::fromLocal8Bit(setting);
     return QStringLiteral("/dev/usb/lp%1").arg(n - 1);
 }
 
-void PrinterPort::fail(const QString& what, const QString& reason, const char* operation)
-{
-    const QString target = m_target.isEmpty() || m_target == m_name ? QString() : QStringLiteral(" (%1)").arg(m_target);
+void PrinterPort::fail(const QString& what, const QString& reason, const char* operation) {
+    const QString target =
+        m_target.isEmpty() || m_target == m_name ? QString() : QStringLiteral(" (%1)").arg(m_target);
     const QString message = QStringLiteral("%1 \"%2\"%3: %4").arg(what, m_name, target, reason);
     if (m_device)
         m_device->close();
@@ -97,15 +91,14 @@ void PrinterPort::fail(const QString& what, const QString& reason, const char* o
     throw PrinterPortError(message, QString::fromLatin1(operation));
 }
 
-void PrinterPort::open(const QString& name, OpenMode mode)
-{
+void PrinterPort::open(const QString& name, OpenMode mode) {
     close();
     m_name = name;
     int lpt = 0;
     m_kind = kindOf(name, &lpt);
     if (name.trimmed().isEmpty())
-        fail(QStringLiteral("Saída de impressão sem nome"), QStringLiteral("nenhum arquivo ou impressora indicado"),
-             "open printer");
+        fail(QStringLiteral("Saída de impressão sem nome"),
+             QStringLiteral("nenhum arquivo ou impressora indicado"), "open printer");
 
     if (m_kind == Kind::Network) {
         QString host;
@@ -146,8 +139,7 @@ void PrinterPort::open(const QString& name, OpenMode mode)
     m_device = std::move(file);
 }
 
-void PrinterPort::write(const QByteArray& bytes)
-{
+void PrinterPort::write(const QByteArray& bytes) {
     if (!m_device)
         throw PrinterPortError(QStringLiteral("Saída de impressão \"%1\" não está aberta").arg(m_name),
                                QStringLiteral("write printer"));
@@ -162,7 +154,8 @@ void PrinterPort::write(const QByteArray& bytes)
         auto* socket = static_cast<QTcpSocket*>(m_device.get());
         while (socket->bytesToWrite() > 0) {
             if (!socket->waitForBytesWritten(NetworkTimeoutMs))
-                fail(QStringLiteral("Erro de escrita na impressora de rede"), socket->errorString(), "write printer");
+                fail(QStringLiteral("Erro de escrita na impressora de rede"), socket->errorString(),
+                     "write printer");
         }
     } else if (m_kind == Kind::Device) {
         auto* file = static_cast<QFile*>(m_device.get());
@@ -171,15 +164,15 @@ void PrinterPort::write(const QByteArray& bytes)
     }
 }
 
-void PrinterPort::close()
-{
+void PrinterPort::close() {
     if (!m_device)
         return;
     if (m_kind == Kind::Network) {
         auto* socket = static_cast<QTcpSocket*>(m_device.get());
         while (socket->bytesToWrite() > 0) {
             if (!socket->waitForBytesWritten(NetworkTimeoutMs))
-                fail(QStringLiteral("Erro de escrita na impressora de rede"), socket->errorString(), "close printer");
+                fail(QStringLiteral("Erro de escrita na impressora de rede"), socket->errorString(),
+                     "close printer");
         }
         socket->disconnectFromHost();
         if (socket->state() != QAbstractSocket::UnconnectedState)
@@ -195,8 +188,7 @@ void PrinterPort::close()
     m_device.reset();
 }
 
-bool PrinterPort::isOpen() const
-{
+bool PrinterPort::isOpen() const {
     return m_device != nullptr;
 }
 

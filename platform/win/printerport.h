@@ -33,13 +33,13 @@ public:
 class PrinterPort {
 public:
     enum class Kind {
-        Device,  // a mapped LPT port
-        File,    // a file path
-        Network  // a raw host:port connection
+        Device, // a mapped LPT port
+        File,   // a file path
+        Network // a raw host:port connection
     };
     enum class OpenMode {
-        Truncate,  // a file is created or emptied
-        Append     // a file is created or extended
+        Truncate, // a file is created or emptied
+        Append    // a file is created or extended
     };
 
     PrinterPort();

@@ -16,26 +16,24 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 namespace {
 
-int usage(const char* message = nullptr)
-{
+int usage(const char* message = nullptr) {
     if (message)
         std::fprintf(stderr, "varnelo-demo: %s\n", message);
     std::fprintf(stderr,
                  "usage: varnelo-demo create DIR [--seed N] [--orders N] [--other-orders N] [--lines N]\n"
                  "                               [--centres N] [--date YYYY-MM-DD]\n"
-                 "                               [--server HOST/PORT --user USER (--password-env VAR | --password-stdin)]\n");
+                 "                               [--server HOST/PORT --user USER (--password-env VAR | "
+                 "--password-stdin)]\n");
     return 2;
 }
 
-bool toInt(const QString& text, int& out, int min, int max)
-{
+bool toInt(const QString& text, int& out, int min, int max) {
     bool ok = false;
     const int v = text.toInt(&ok);
     if (!ok || v < min || v > max)
@@ -46,8 +44,7 @@ bool toInt(const QString& text, int& out, int min, int max)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2 || args[0] != QLatin1String("create"))
@@ -99,7 +96,8 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--password-env")) {
             passwordEnv = v;
         } else if (a == QLatin1String("--password")) {
-            return usage("a password is not accepted on the command line; use --password-env VAR or --password-stdin");
+            return usage(
+                "a password is not accepted on the command line; use --password-env VAR or --password-stdin");
         } else {
             return usage("unknown option");
         }
@@ -141,12 +139,14 @@ int main(int argc, char** argv)
             bytes += size;
             return QString::number(size / 1048576.0, 'f', 1) + QStringLiteral(" MB");
         };
-        out << "  suporte: " << set.supportDatabase << "  (" << sizeOf(QStringLiteral("support.fdb")) << ")\n";
+        out << "  suporte: " << set.supportDatabase << "  (" << sizeOf(QStringLiteral("support.fdb"))
+            << ")\n";
         for (const DemoCentre& c : set.centres)
-            out << "  CD " << c.name << ": " << c.database << "  (" << c.orders << " pedidos, " << c.lines << " itens, "
-                << sizeOf(c.fileName) << (c.hasBoletoTitulos ? "" : ", sem BOLETO_TITULOS") << ")\n";
-        out << "Tempo: " << QString::number(seconds, 'f', 1) << " s, tamanho: "
-            << QString::number(bytes / 1048576.0, 'f', 1) << " MB\n";
+            out << "  CD " << c.name << ": " << c.database << "  (" << c.orders << " pedidos, " << c.lines
+                << " itens, " << sizeOf(c.fileName) << (c.hasBoletoTitulos ? "" : ", sem BOLETO_TITULOS")
+                << ")\n";
+        out << "Tempo: " << QString::number(seconds, 'f', 1)
+            << " s, tamanho: " << QString::number(bytes / 1048576.0, 'f', 1) << " MB\n";
     } catch (const varnelo::Error& e) {
         std::fprintf(stderr, "varnelo-demo: %s\n", e.message().toLocal8Bit().constData());
         return 1;

@@ -1,16 +1,17 @@
 #include "src/db/hostsettingssource.h"
 
-#include "src/db/inihostsettings.h"
-
 #include "platform/win/inifile.h"
+#include "src/db/inihostsettings.h"
 
 namespace varnelo::db {
 
 std::shared_ptr<const HostSettingsSource> HostSettingsSource::hostFile() {
-    return std::make_shared<IniHostSettings>(win::IniFile::fromWindowsPath(QStringLiteral("C:\\Zav\\Bin\\Zav.ini")).fileName());
+    return std::make_shared<IniHostSettings>(
+        win::IniFile::fromWindowsPath(QStringLiteral("C:\\Zav\\Bin\\Zav.ini")).fileName());
 }
 
-QString IniHostSettings::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniHostSettings::readString(const QString& section, const QString& key,
+                                    const QString& defaultValue) const {
     return win::IniFile(m_path).readString(section, key, defaultValue);
 }
 

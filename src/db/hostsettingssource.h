@@ -6,7 +6,6 @@
 // Errors: reads never fail; a missing file, section or key gives the default passed in.
 
 #include <QString>
-
 #include <memory>
 
 namespace varnelo::db {
@@ -14,7 +13,8 @@ namespace varnelo::db {
 class HostSettingsSource {
 public:
     virtual ~HostSettingsSource() = default;
-    virtual QString readString(const QString& section, const QString& key, const QString& defaultValue) const = 0;
+    virtual QString readString(const QString& section, const QString& key,
+                               const QString& defaultValue) const = 0;
     virtual int readInteger(const QString& section, const QString& key, int defaultValue) const = 0;
     // Booleans are stored as 0 or 1.
     virtual bool readBool(const QString& section, const QString& key, bool defaultValue) const = 0;

@@ -12,7 +12,8 @@ namespace varnelo::db {
 class IniHostSettings : public HostSettingsSource {
 public:
     explicit IniHostSettings(QString localPath) : m_path(std::move(localPath)) {}
-    QString readString(const QString& section, const QString& key, const QString& defaultValue) const override;
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const override;
     int readInteger(const QString& section, const QString& key, int defaultValue) const override;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const override;
     const QString& path() const { return m_path; }

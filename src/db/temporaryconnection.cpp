@@ -2,7 +2,8 @@
 
 namespace varnelo::db {
 
-TemporaryConnection::TemporaryConnection(const TInfoIBDatabase& source) : m_database(source.cloneConnection()) {
+TemporaryConnection::TemporaryConnection(const TInfoIBDatabase& source)
+    : m_database(source.cloneConnection()) {
     m_database->setConnected(true);
     m_transaction = std::make_unique<TInfoIBTransaction>(m_database.get());
     m_query = std::make_unique<TInfoIBQuery>(m_database.get(), m_transaction.get());

@@ -113,8 +113,8 @@ void TInfoIBDatabase::setConnected(bool on) {
         return;
     }
     auto attachment = std::make_unique<firebird::Attachment>();
-    attachment->attach(m_databaseName, paramValue(QStringLiteral("user_name")), paramValue(QStringLiteral("password")),
-                       m_attachOptions);
+    attachment->attach(m_databaseName, paramValue(QStringLiteral("user_name")),
+                       paramValue(QStringLiteral("password")), m_attachOptions);
     m_attachment = std::move(attachment);
 }
 
@@ -144,7 +144,8 @@ void TInfoIBDatabase::connectGateway() {
 
 firebird::Attachment& TInfoIBDatabase::attachment() {
     if (m_props.Active || !m_attachment || !m_attachment->isConnected())
-        throw Error(QStringLiteral("A conexão com o banco de dados não está ativa"), QStringLiteral("attachment"));
+        throw Error(QStringLiteral("A conexão com o banco de dados não está ativa"),
+                    QStringLiteral("attachment"));
     return *m_attachment;
 }
 

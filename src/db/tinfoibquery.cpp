@@ -129,7 +129,8 @@ void TInfoIBQuery::ExecSQL() {
     for (const QString& name : st.parameterNames())
         if (const TParam* p = FindParam(name))
             st.setParameter(name, bindValue(*p));
-    if (st.type() == firebird::StatementType::Select || st.type() == firebird::StatementType::SelectForUpdate) {
+    if (st.type() == firebird::StatementType::Select ||
+        st.type() == firebird::StatementType::SelectForUpdate) {
         st.openCursor();
         st.closeCursor();
         return;

@@ -73,7 +73,8 @@ firebird::Transaction& TInfoIBTransaction::ensureStarted() {
         throw Error(QStringLiteral("Transação sem banco de dados"), QStringLiteral("StartWork"));
     setActive(true);
     if (multiTier())
-        throw Error(QStringLiteral("Transação indisponível no modo multicamadas"), QStringLiteral("StartWork"));
+        throw Error(QStringLiteral("Transação indisponível no modo multicamadas"),
+                    QStringLiteral("StartWork"));
     return *m_transaction;
 }
 

@@ -59,7 +59,7 @@ public:
 
 private:
     friend class TInfoIBDatabase;
-    void databaseGone();  // the database is being destroyed
+    void databaseGone();    // the database is being destroyed
     void dropTransaction(); // rolls back quietly (the attachment goes away)
     void start();
 

@@ -59,7 +59,8 @@ QByteArray inflateAnswer(const QByteArray& in, qint64 maxBytes) {
         if (produced == out.size()) {
             if (out.size() >= maxBytes) {
                 inflateEnd(&zs);
-                throw GatewayError(QStringLiteral("A resposta descompactada do WebServer excede %1 bytes").arg(maxBytes));
+                throw GatewayError(
+                    QStringLiteral("A resposta descompactada do WebServer excede %1 bytes").arg(maxBytes));
             }
             out.resize(std::min<qint64>(out.size() * 2, maxBytes));
         }
@@ -72,8 +73,9 @@ QByteArray inflateAnswer(const QByteArray& in, qint64 maxBytes) {
             break;
         if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
             inflateEnd(&zs);
-            throw GatewayError(QStringLiteral("Resposta compactada do WebServer incompleta (%1 bytes recebidos)")
-                                   .arg(in.size()));
+            throw GatewayError(
+                QStringLiteral("Resposta compactada do WebServer incompleta (%1 bytes recebidos)")
+                    .arg(in.size()));
         }
         if (rc != Z_OK && rc != Z_BUF_ERROR) {
             const QString why = zs.msg ? QString::fromLatin1(zs.msg) : QString::number(rc);
@@ -92,8 +94,9 @@ QString quoted(QString s) {
 }
 
 [[noreturn]] void badValue(const TParam& p) {
-    throw Error(QStringLiteral("Valor inválido para o parâmetro '%1': %2").arg(p.Name(), p.Value().toString()),
-                QStringLiteral("SubstituteParams"));
+    throw Error(
+        QStringLiteral("Valor inválido para o parâmetro '%1': %2").arg(p.Name(), p.Value().toString()),
+        QStringLiteral("SubstituteParams"));
 }
 
 QString writeValue(const TParam& p) {
@@ -194,7 +197,8 @@ UiHooks& TZavAppDataSet::uiHooks() const {
 
 TParam& TZavAppDataSet::Params(int index) {
     if (index < 0 || index >= ParamCount())
-        throw Error(QStringLiteral("Índice de parâmetro fora do intervalo: %1").arg(index), QStringLiteral("Params"));
+        throw Error(QStringLiteral("Índice de parâmetro fora do intervalo: %1").arg(index),
+                    QStringLiteral("Params"));
     return *m_params[std::size_t(index)];
 }
 
@@ -305,7 +309,8 @@ void TZavAppDataSet::FetchFromGateway(const QString& sql, bool showWait) {
     acceptGatewayAnswer(response, compressed, statement);
 }
 
-void TZavAppDataSet::acceptGatewayAnswer(const net::HttpResponse& response, bool compressed, const QString& statement) {
+void TZavAppDataSet::acceptGatewayAnswer(const net::HttpResponse& response, bool compressed,
+                                         const QString& statement) {
     close();
     m_gatewayLoaded = false;
     const bool select = isSelectText(statement);

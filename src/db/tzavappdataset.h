@@ -20,7 +20,6 @@
 #include "src/db/tparam.h"
 
 #include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -77,7 +76,7 @@ public:
 
     // --- parameters ------------------------------------------------------------------------------
     int ParamCount() const { return int(m_params.size()); }
-    TParam& Params(int index);             // throws when out of range
+    TParam& Params(int index);                // throws when out of range
     TParam& ParamByName(const QString& name); // without regard to case; throws when there is none
     TParam* FindParam(const QString& name);   // nullptr when there is none
     // Replaces the parameter list by one unknown-typed parameter per distinct name.

@@ -5,9 +5,8 @@
 
 namespace varnelo::inbox {
 
-QStringList ChooseCentres(const db::TInfoIBDatabase& connection, const QString& caption, const QString& message,
-                          QWidget* parent, ui::Prompts* prompts)
-{
+QStringList ChooseCentres(const db::TInfoIBDatabase& connection, const QString& caption,
+                          const QString& message, QWidget* parent, ui::Prompts* prompts) {
     QList<QPair<QString, QString>> rows;
     {
         db::TemporaryConnection tmp(connection);

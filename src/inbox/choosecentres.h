@@ -19,7 +19,7 @@ class Prompts;
 
 namespace varnelo::inbox {
 
-QStringList ChooseCentres(const db::TInfoIBDatabase& connection, const QString& caption, const QString& message,
-                          QWidget* parent = nullptr, ui::Prompts* prompts = nullptr);
+QStringList ChooseCentres(const db::TInfoIBDatabase& connection, const QString& caption,
+                          const QString& message, QWidget* parent = nullptr, ui::Prompts* prompts = nullptr);
 
 } // namespace varnelo::inbox

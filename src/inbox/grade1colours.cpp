@@ -11,18 +11,15 @@ namespace varnelo::inbox {
 
 namespace {
 
-QColor window()
-{
+QColor window() {
     return QApplication::palette().color(QPalette::Base);
 }
 
-QColor light3D()
-{
+QColor light3D() {
     return QApplication::palette().color(QPalette::Midlight);
 }
 
-void legend(QLabel* label, unsigned font, unsigned background)
-{
+void legend(QLabel* label, unsigned font, unsigned background) {
     if (!label)
         return;
     QPalette p = label->palette();
@@ -37,13 +34,12 @@ void legend(QLabel* label, unsigned font, unsigned background)
 
 } // namespace
 
-QColor Grade1Colours::hostColour(unsigned bgr)
-{
+QColor Grade1Colours::hostColour(unsigned bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
-void Grade1Colours::styleLegend(QLabel* analise, QLabel* obs, QLabel* naoAutorizado, QLabel* invalido, QLabel* incompleto)
-{
+void Grade1Colours::styleLegend(QLabel* analise, QLabel* obs, QLabel* naoAutorizado, QLabel* invalido,
+                                QLabel* incompleto) {
     legend(analise, 0x008080, 0x00FFFF);
     legend(obs, 0x0000FF, 0x00FFFF);
     legend(naoAutorizado, 0x000080, 0x00FFFF);
@@ -52,15 +48,15 @@ void Grade1Colours::styleLegend(QLabel* analise, QLabel* obs, QLabel* naoAutoriz
 }
 
 void Grade1Colours::apply(ui::DataGrid& grade1, const SelectionList& selection, const QLabel* invalido,
-                          const QLabel* incompleto)
-{
+                          const QLabel* incompleto) {
     grade1.setStripes(light3D(), window());
     ui::DataSetTableModel* model = &grade1.model();
-    grade1.setCellStyler([&selection, invalido, incompleto, model](const ui::DataSetTableModel::RowValues& row,
-                                                                     int column, ui::CellStyle& s) {
+    grade1.setCellStyler([&selection, invalido, incompleto,
+                          model](const ui::DataSetTableModel::RowValues& row, int column, ui::CellStyle& s) {
         const QString status = row.text(QStringLiteral("STATUS"));
         // 1. Re-authorised and ready.
-        if (status == QLatin1String("APTO") && row.text(QStringLiteral("AUTORIZACAO")).contains(QLatin1String("REAUTORIZADO"))) {
+        if (status == QLatin1String("APTO") &&
+            row.text(QStringLiteral("AUTORIZACAO")).contains(QLatin1String("REAUTORIZADO"))) {
             s.font = Qt::black;
             s.background = hostColour(0x00FFFF);
         }
@@ -88,8 +84,10 @@ void Grade1Colours::apply(ui::DataGrid& grade1, const SelectionList& selection, 
             s.background = invalido->palette().color(QPalette::Window);
         }
         // 7. In the selection list.
-        if (selection.isSelected(row.text(QStringLiteral("CODDH")), row.value(QStringLiteral("CODIGO_CLIENTE")).toLongLong(),
-                                 row.value(QStringLiteral("PEDIDO")).toLongLong(), row.value(QStringLiteral("DATA")).toDate())) {
+        if (selection.isSelected(row.text(QStringLiteral("CODDH")),
+                                 row.value(QStringLiteral("CODIGO_CLIENTE")).toLongLong(),
+                                 row.value(QStringLiteral("PEDIDO")).toLongLong(),
+                                 row.value(QStringLiteral("DATA")).toDate())) {
             s.font = hostColour(0xFFFFFF);
             s.background = hostColour(0x0000FF);
         }
@@ -101,8 +99,7 @@ void Grade1Colours::apply(ui::DataGrid& grade1, const SelectionList& selection, 
     });
 }
 
-void Grade1Colours::applyCancelled(ui::DataGrid& grade4)
-{
+void Grade1Colours::applyCancelled(ui::DataGrid& grade4) {
     applyStripes(grade4);
     grade4.setCellStyler([](const ui::DataSetTableModel::RowValues& row, int, ui::CellStyle& s) {
         if (row.text(QStringLiteral("AUTORIZACAO")) == QLatin1String("PEDIDO EXCLUIDO"))
@@ -110,8 +107,7 @@ void Grade1Colours::applyCancelled(ui::DataGrid& grade4)
     });
 }
 
-void Grade1Colours::applyStripes(ui::DataGrid& grid)
-{
+void Grade1Colours::applyStripes(ui::DataGrid& grid) {
     grid.setStripes(window(), light3D());
 }
 

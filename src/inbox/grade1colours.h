@@ -25,7 +25,8 @@ public:
     static QColor hostColour(unsigned bgr);
 
     // The legend labels' look: "Análise", "Obs", "Não Autorizado", "Inválido", "Incompleto".
-    static void styleLegend(QLabel* analise, QLabel* obs, QLabel* naoAutorizado, QLabel* invalido, QLabel* incompleto);
+    static void styleLegend(QLabel* analise, QLabel* obs, QLabel* naoAutorizado, QLabel* invalido,
+                            QLabel* incompleto);
 
     // Stripes and rules on Grade1; the "Inválido" and "Incompleto" labels give rules 6 and 8 their
     // colours when a cell is painted.

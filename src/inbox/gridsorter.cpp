@@ -9,29 +9,26 @@
 #include "src/inbox/sqltext.h"
 
 #include <QRegularExpression>
-
 #include <vector>
 
 namespace varnelo::inbox {
 
 namespace {
 
-QString messageOf(const std::exception& e)
-{
+QString messageOf(const std::exception& e) {
     if (auto* err = dynamic_cast<const Error*>(&e))
         return err->message();
     return QString::fromUtf8(e.what());
 }
 
-void report(ui::Prompts& prompts, const std::exception& e)
-{
+void report(ui::Prompts& prompts, const std::exception& e) {
     prompts.information(QStringLiteral("Não é possível ordenar por essa coluna: ") + messageOf(e));
 }
 
 } // namespace
 
-bool GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts)
-{
+bool GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending,
+                           ui::Prompts& prompts) {
     try {
         const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         // Every field must exist before the current order is dropped, so a bad one changes nothing.
@@ -64,16 +61,14 @@ bool GridSorter::indexSort(dataset::TClientDataSet& ds, const QString& fields, b
     return true;
 }
 
-QString GridSorter::reorderedSql(const QString& sql, const QString& ordering)
-{
+QString GridSorter::reorderedSql(const QString& sql, const QString& ordering) {
     const qsizetype at = SqlText::findOuter(sql, QStringLiteral("ORDER BY"), true);
     if (at < 0)
         return sql + QStringLiteral(" ORDER BY ") + ordering;
     return sql.left(at).trimmed() + QStringLiteral(" ORDER BY ") + ordering;
 }
 
-bool GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts)
-{
+bool GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts) {
     if (query.Database() && query.Database()->multiTier()) {
         // Through the gateway the rows are sorted where they are.
         try {
@@ -130,8 +125,7 @@ bool GridSorter::querySort(db::TInfoIBQuery& query, const QString& ordering, ui:
 }
 
 std::optional<Qt::SortOrder> GridSorter::alternatingClick(db::TInfoIBQuery& query, const QString& fieldName,
-                                                          ui::Prompts& prompts)
-{
+                                                          ui::Prompts& prompts) {
     dataset::TField* f = query.active() ? query.findField(fieldName) : nullptr;
     if (!f)
         return std::nullopt;
@@ -144,8 +138,7 @@ std::optional<Qt::SortOrder> GridSorter::alternatingClick(db::TInfoIBQuery& quer
 }
 
 std::optional<Qt::SortOrder> GridSorter::ascendingClick(db::TInfoIBQuery& query, const QString& fieldName,
-                                                        ui::Prompts& prompts)
-{
+                                                        ui::Prompts& prompts) {
     dataset::TField* f = query.active() ? query.findField(fieldName) : nullptr;
     if (f && querySort(query, QString::number(f->fieldNo()), prompts))
         return Qt::AscendingOrder;

@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QString>
 #include <Qt>
-
 #include <optional>
 
 namespace varnelo::dataset {
@@ -29,7 +28,8 @@ namespace varnelo::inbox {
 class GridSorter {
 public:
     // fields: "NAME" or "A;B;C". False when the sort failed (and was reported).
-    static bool indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending, ui::Prompts& prompts);
+    static bool indexSort(dataset::TClientDataSet& ds, const QString& fields, bool descending,
+                          ui::Prompts& prompts);
     // ordering: a column position (1-based), optionally followed by " desc"; several separated by ",".
     // False when the sort failed (and was reported).
     static bool querySort(db::TInfoIBQuery& query, const QString& ordering, ui::Prompts& prompts);

@@ -119,13 +119,12 @@ OrderList::OrderList(TFormPrincipal& form)
     connect(&form, &TFormPrincipal::pageChanged, this, [this] { guarded([this] { PageControl1Change(); }); });
     connect(&form, &TFormPrincipal::centreSwitched, this, [this] { guarded([this] { centreSwitched(); }); });
     // Every open of the queries (refresh, re-sort, filter) makes their fields anew.
-    connect(&m_grade1->model(), &QAbstractItemModel::modelReset, this,
-            [this] {
-                labelFields(m_form.Qry_Pedidos(), kOrderColumns);
-                // The chooser offers the fields of what is listed, whichever way it was opened.
-                if (m_form.Qry_Pedidos().active())
-                    m_form.fillFieldChooser();
-            });
+    connect(&m_grade1->model(), &QAbstractItemModel::modelReset, this, [this] {
+        labelFields(m_form.Qry_Pedidos(), kOrderColumns);
+        // The chooser offers the fields of what is listed, whichever way it was opened.
+        if (m_form.Qry_Pedidos().active())
+            m_form.fillFieldChooser();
+    });
     connect(&m_grade4->model(), &QAbstractItemModel::modelReset, this,
             [this] { labelFields(m_form.Qry_Excluir(), kCancelledColumns); });
     connect(&m_grade1->model(), &ui::DataSetTableModel::currentRowChanged, this,
@@ -166,7 +165,7 @@ void OrderList::LoadOrders() {
     const QString centre = m_form.centreName();
     QVariant limit = 0;
     plugin::LookupCached(QStringLiteral("seg07.data"), QStringLiteral("limite_fat_entrada"),
-                          plugin::cachedRowFilter(QStringLiteral("nome"), centre), limit);
+                         plugin::cachedRowFilter(QStringLiteral("nome"), centre), limit);
     if (!limit.isValid() || limit.isNull())
         throw Error(QStringLiteral("Limite de data do CD \"%1\" não encontrado").arg(centre));
     int days = 0;

@@ -14,7 +14,6 @@
 #include "src/inbox/selectionlist.h"
 
 #include <QObject>
-
 #include <functional>
 #include <map>
 

@@ -13,14 +13,22 @@ namespace varnelo::inbox {
 namespace {
 
 // The typed text as the field's type (dates and numbers in the local form).
-QVariant typedValue(const dataset::TField& field, const QString& text)
-{
+QVariant typedValue(const dataset::TField& field, const QString& text) {
     using namespace dataset;
     switch (field.dataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc: case ftShortint: case ftByte:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftShortint:
+    case ftByte:
     case ftLongWord:
         return QVariant::fromValue<qlonglong>(text::parseInteger(text));
-    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
         return text::parseFloat(text);
     case ftDate:
         return text::parseDate(text);
@@ -35,15 +43,18 @@ QVariant typedValue(const dataset::TField& field, const QString& text)
 
 } // namespace
 
-QStringList QueryFilter::conditionNames()
-{
-    return {QStringLiteral("EXATAMENTE IGUAL"), QStringLiteral("CONTENHA"),       QStringLiteral("DIFERENTE"),
-            QStringLiteral("MENOR"),            QStringLiteral("MAIOR"),          QStringLiteral("MENOR OU IGUAL"),
-            QStringLiteral("MAIOR OU IGUAL"),   QStringLiteral("ENTRE")};
+QStringList QueryFilter::conditionNames() {
+    return {QStringLiteral("EXATAMENTE IGUAL"),
+            QStringLiteral("CONTENHA"),
+            QStringLiteral("DIFERENTE"),
+            QStringLiteral("MENOR"),
+            QStringLiteral("MAIOR"),
+            QStringLiteral("MENOR OU IGUAL"),
+            QStringLiteral("MAIOR OU IGUAL"),
+            QStringLiteral("ENTRE")};
 }
 
-QString QueryFilter::insertCondition(const QString& sql, const QString& condition)
-{
+QString QueryFilter::insertCondition(const QString& sql, const QString& condition) {
     const QString bracketed = QLatin1Char('(') + condition + QLatin1Char(')');
     if (const qsizetype at = SqlText::findOuter(sql, QStringLiteral("WHERE ")); at >= 0)
         return sql.left(at + 6) + bracketed + QStringLiteral(" and ") + sql.mid(at + 6);
@@ -52,8 +63,7 @@ QString QueryFilter::insertCondition(const QString& sql, const QString& conditio
     return sql + QStringLiteral(" WHERE ") + bracketed;
 }
 
-QueryFilter::Saved QueryFilter::save(const db::TInfoIBQuery& query)
-{
+QueryFilter::Saved QueryFilter::save(const db::TInfoIBQuery& query) {
     Saved s;
     s.sql = query.SQL();
     auto& q = const_cast<db::TInfoIBQuery&>(query);
@@ -62,8 +72,7 @@ QueryFilter::Saved QueryFilter::save(const db::TInfoIBQuery& query)
     return s;
 }
 
-void QueryFilter::restore(db::TInfoIBQuery& query, const Saved& saved)
-{
+void QueryFilter::restore(db::TInfoIBQuery& query, const Saved& saved) {
     query.setSQL(saved.sql);
     for (const auto& [name, typed] : saved.params) {
         if (db::TParam* p = query.FindParam(name)) {
@@ -79,8 +88,7 @@ void QueryFilter::restore(db::TInfoIBQuery& query, const Saved& saved)
 }
 
 bool QueryFilter::apply(db::TInfoIBQuery& query, const dataset::TField& field, Condition condition,
-                        const QString& value1, const QString& value2)
-{
+                        const QString& value1, const QString& value2) {
     if (value1.isEmpty() || (condition == Entre && value2.isEmpty()))
         return false;
     const Saved saved = save(query);
@@ -100,14 +108,30 @@ bool QueryFilter::apply(db::TInfoIBQuery& query, const dataset::TField& field, C
         QVariant v2;
         QString text;
         switch (condition) {
-        case Igual: text = column + QStringLiteral(" = :XFILTRO1"); break;
-        case Contenha: text = column + QStringLiteral(" like :XFILTRO1"); break;
-        case Diferente: text = column + QStringLiteral(" not like :XFILTRO1"); break;
-        case Menor: text = column + QStringLiteral(" < :XFILTRO1"); break;
-        case Maior: text = column + QStringLiteral(" > :XFILTRO1"); break;
-        case MenorOuIgual: text = column + QStringLiteral(" <= :XFILTRO1"); break;
-        case MaiorOuIgual: text = column + QStringLiteral(" >= :XFILTRO1"); break;
-        case Entre: text = column + QStringLiteral(" between :XFILTRO1 and :XFILTRO2"); break;
+        case Igual:
+            text = column + QStringLiteral(" = :XFILTRO1");
+            break;
+        case Contenha:
+            text = column + QStringLiteral(" like :XFILTRO1");
+            break;
+        case Diferente:
+            text = column + QStringLiteral(" not like :XFILTRO1");
+            break;
+        case Menor:
+            text = column + QStringLiteral(" < :XFILTRO1");
+            break;
+        case Maior:
+            text = column + QStringLiteral(" > :XFILTRO1");
+            break;
+        case MenorOuIgual:
+            text = column + QStringLiteral(" <= :XFILTRO1");
+            break;
+        case MaiorOuIgual:
+            text = column + QStringLiteral(" >= :XFILTRO1");
+            break;
+        case Entre:
+            text = column + QStringLiteral(" between :XFILTRO1 and :XFILTRO2");
+            break;
         }
         if (condition == Contenha || condition == Diferente)
             v1 = QLatin1Char('%') + value1 + QLatin1Char('%');
@@ -152,8 +176,7 @@ bool QueryFilter::apply(db::TInfoIBQuery& query, const dataset::TField& field, C
     }
 }
 
-void QueryFilter::remove(db::TInfoIBQuery& query)
-{
+void QueryFilter::remove(db::TInfoIBQuery& query) {
     auto it = m_saved.find(&query);
     if (it == m_saved.end())
         return;

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 namespace varnelo::dataset {
@@ -36,8 +35,8 @@ public:
 
     // Applies the condition; true when the query was re-opened filtered. An empty value (either
     // value for Entre) leaves everything as it was and returns false.
-    bool apply(db::TInfoIBQuery& query, const dataset::TField& field, Condition condition, const QString& value1,
-               const QString& value2 = {});
+    bool apply(db::TInfoIBQuery& query, const dataset::TField& field, Condition condition,
+               const QString& value1, const QString& value2 = {});
     // Puts back the saved statement, re-opens the query and clears the mark.
     void remove(db::TInfoIBQuery& query);
     // Forgets the query (it is being destroyed).

@@ -15,8 +15,7 @@ namespace varnelo::inbox {
 
 namespace {
 
-QString quoted(const QString& text)
-{
+QString quoted(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + out + QLatin1Char('\'');
@@ -25,20 +24,18 @@ QString quoted(const QString& text)
 } // namespace
 
 SelectionList::SelectionList(QString context)
-    : m_context(std::move(context)), m_filePath(win::WinPath::besideHostOrUserData(m_context + QStringLiteral(".selist")))
-{
-}
+    : m_context(std::move(context)),
+      m_filePath(win::WinPath::besideHostOrUserData(m_context + QStringLiteral(".selist"))) {}
 
-QString SelectionList::entry(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date)
-{
-    return QLatin1Char('[') + PadText(u' ', u'D', coddh, 20) + PadText(u'0', u'A', QString::number(clientCode), 10) +
+QString SelectionList::entry(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date) {
+    return QLatin1Char('[') + PadText(u' ', u'D', coddh, 20) +
+           PadText(u'0', u'A', QString::number(clientCode), 10) +
            PadText(u' ', u'D', QString::number(orderNumber), 20) +
            (date.isValid() ? date.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("00000000")) +
            QLatin1Char(']');
 }
 
-void SelectionList::load(ui::Prompts& prompts)
-{
+void SelectionList::load(ui::Prompts& prompts) {
     m_entries.clear();
     QFile file(m_filePath);
     if (file.open(QIODevice::ReadOnly)) {
@@ -54,19 +51,20 @@ void SelectionList::load(ui::Prompts& prompts)
     save();
 }
 
-void SelectionList::save() const
-{
+void SelectionList::save() const {
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2").arg(m_filePath, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2")
+                        .arg(m_filePath, file.errorString()));
     for (const QString& e : m_entries)
         file.write(text::CodePage::toWindows1252(e) + "\r\n");
     if (!file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2").arg(m_filePath, file.errorString()));
+        throw Error(QStringLiteral("Não foi possível gravar a lista de seleção \"%1\": %2")
+                        .arg(m_filePath, file.errorString()));
 }
 
-void SelectionList::toggle(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date, bool saveNow)
-{
+void SelectionList::toggle(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date,
+                           bool saveNow) {
     const QString e = entry(coddh, clientCode, orderNumber, date);
     bool found = false;
     for (int i = 0; i < m_entries.size(); ++i) {
@@ -82,8 +80,8 @@ void SelectionList::toggle(const QString& coddh, qint64 clientCode, qint64 order
         save();
 }
 
-bool SelectionList::isSelected(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date) const
-{
+bool SelectionList::isSelected(const QString& coddh, qint64 clientCode, qint64 orderNumber,
+                               const QDate& date) const {
     const QString e = entry(coddh, clientCode, orderNumber, date);
     for (const QString& x : m_entries)
         if (x.compare(e, Qt::CaseInsensitive) == 0)
@@ -91,8 +89,7 @@ bool SelectionList::isSelected(const QString& coddh, qint64 clientCode, qint64 o
     return false;
 }
 
-QString SelectionList::condition() const
-{
+QString SelectionList::condition() const {
     if (m_entries.isEmpty())
         return {};
     QStringList groups;
@@ -111,9 +108,11 @@ QString SelectionList::condition() const
             continue;
         }
         // The entry keeps the first 20 characters of CODDH: compare on as many.
-        groups << QStringLiteral("(pedidos_palm.codigo_cliente = %1 and pedidos_palm.pedido = %2 and "
-                                 "substring(pedidos_palm.coddh from 1 for 20) = %3 and pedidos_palm.data = %4)")
-                      .arg(QString::number(clientNo), quoted(order), quoted(coddh), text::sqlDateLiteral(date));
+        groups << QStringLiteral(
+                      "(pedidos_palm.codigo_cliente = %1 and pedidos_palm.pedido = %2 and "
+                      "substring(pedidos_palm.coddh from 1 for 20) = %3 and pedidos_palm.data = %4)")
+                      .arg(QString::number(clientNo), quoted(order), quoted(coddh),
+                           text::sqlDateLiteral(date));
     }
     return QLatin1Char('(') + groups.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }

@@ -36,7 +36,8 @@ public:
     void save() const;
 
     // Removes the order's entry when present, else appends it; writes the file when `save`.
-    void toggle(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date, bool save = false);
+    void toggle(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date,
+                bool save = false);
     bool isSelected(const QString& coddh, qint64 clientCode, qint64 orderNumber, const QDate& date) const;
     int count() const { return int(m_entries.size()); }
     bool isEmpty() const { return m_entries.isEmpty(); }

@@ -15,7 +15,8 @@ QStringList splitOuter(const QString& text) {
     QStringList parts;
     qsizetype from = 0;
     for (const SqlLexer::Token& token : SqlLexer::tokenize(text)) {
-        if (token.kind == SqlLexer::Kind::Symbol && token.depth == 0 && text[token.offset] == QLatin1Char(',')) {
+        if (token.kind == SqlLexer::Kind::Symbol && token.depth == 0 &&
+            text[token.offset] == QLatin1Char(',')) {
             parts << text.mid(from, token.offset - from).trimmed();
             from = token.end();
         }
@@ -44,8 +45,7 @@ qsizetype SqlText::findOuter(const QString& sql, const QString& keyword, bool la
     return found;
 }
 
-QString SqlText::columnExpression(const QString& sql, const QString& name)
-{
+QString SqlText::columnExpression(const QString& sql, const QString& name) {
     const qsizetype select = findOuter(sql, QStringLiteral("SELECT "));
     const qsizetype from = findOuter(sql, QStringLiteral("FROM "));
     if (select < 0 || from < select)

@@ -10,14 +10,14 @@
 
 namespace varnelo::inbox {
 
-TFormCampos::TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
-                         QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFormCampos>()), m_grid(grid), m_store(store)
-{
+TFormCampos::TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titles,
+                         win::UserRegistryStore& store, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormCampos>()), m_grid(grid), m_store(store) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
     for (int c = 0; c < m_grid.columnCount(); ++c) {
-        auto* item = new QListWidgetItem(c < titles.size() ? titles[c] : m_grid.columnFieldName(c), m_ui->CCampos);
+        auto* item =
+            new QListWidgetItem(c < titles.size() ? titles[c] : m_grid.columnFieldName(c), m_ui->CCampos);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(m_grid.columnVisible(c) ? Qt::Checked : Qt::Unchecked);
     }
@@ -25,8 +25,7 @@ TFormCampos::TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titl
 
 TFormCampos::~TFormCampos() = default;
 
-void TFormCampos::applyChoice()
-{
+void TFormCampos::applyChoice() {
     if (m_applied)
         return;
     m_applied = true;
@@ -34,17 +33,16 @@ void TFormCampos::applyChoice()
     for (int c = 0; c < m_grid.columnCount() && c < m_ui->CCampos->count(); ++c)
         m_grid.setColumnVisible(c, m_ui->CCampos->item(c)->checkState() == Qt::Checked);
     for (int c = 0; c < m_grid.columnCount() && c < m_ui->CCampos->count(); ++c)
-        m_store.writeString(subkey, m_grid.columnFieldName(c), m_grid.columnVisible(c) ? QStringLiteral("1") : QStringLiteral("0"));
+        m_store.writeString(subkey, m_grid.columnFieldName(c),
+                            m_grid.columnVisible(c) ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void TFormCampos::done(int result)
-{
+void TFormCampos::done(int result) {
     applyChoice();
     QDialog::done(result);
 }
 
-void TFormCampos::closeEvent(QCloseEvent* event)
-{
+void TFormCampos::closeEvent(QCloseEvent* event) {
     applyChoice();
     QDialog::closeEvent(event);
 }

@@ -8,7 +8,6 @@
 // cannot be written throws from the closing code (IniFileError), after the columns were set.
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {
@@ -30,7 +29,6 @@ public:
     TFormCampos(plugin::GridColumnAccess& grid, const QStringList& titles, win::UserRegistryStore& store,
                 QWidget* parent = nullptr);
     ~TFormCampos() override;
-
 
     // Sets the columns from the marks and writes the store (what closing does).
     void applyChoice();

@@ -9,8 +9,7 @@
 namespace varnelo::inbox {
 
 TFormFiltro::TFormFiltro(const dataset::TClientDataSet& query, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFormFiltro>())
-{
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormFiltro>()) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowCloseButtonHint);
     plugin::FillFieldList(query, *m_ui->CCampos, false);
@@ -37,36 +36,30 @@ TFormFiltro::TFormFiltro(const dataset::TClientDataSet& query, QWidget* parent)
 
 TFormFiltro::~TFormFiltro() = default;
 
-void TFormFiltro::CCondicoesChange()
-{
+void TFormFiltro::CCondicoesChange() {
     const bool between = condition() == QueryFilter::Entre;
     m_ui->EValor2->setVisible(between);
     m_ui->LValor2->setVisible(between);
     m_ui->LValor1->setText(between ? QStringLiteral("Valor 1") : QStringLiteral("Valor"));
 }
 
-dataset::TField* TFormFiltro::field() const
-{
+dataset::TField* TFormFiltro::field() const {
     return plugin::fieldOfItem(*m_ui->CCampos, m_ui->CCampos->currentIndex());
 }
 
-QueryFilter::Condition TFormFiltro::condition() const
-{
+QueryFilter::Condition TFormFiltro::condition() const {
     return QueryFilter::Condition(qMax(0, m_ui->CCondicoes->currentIndex()));
 }
 
-QString TFormFiltro::value1() const
-{
+QString TFormFiltro::value1() const {
     return m_ui->EValor1->text().toUpper();
 }
 
-QString TFormFiltro::value2() const
-{
+QString TFormFiltro::value2() const {
     return condition() == QueryFilter::Entre ? m_ui->EValor2->text().toUpper() : QString();
 }
 
-bool TFormFiltro::eventFilter(QObject* watched, QEvent* event)
-{
+bool TFormFiltro::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

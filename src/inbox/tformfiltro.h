@@ -8,7 +8,6 @@
 #include "src/inbox/queryfilter.h"
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {
@@ -17,7 +16,7 @@ class TFormFiltro;
 namespace varnelo::dataset {
 class TClientDataSet;
 class TField;
-}
+} // namespace varnelo::dataset
 
 namespace varnelo::inbox {
 
@@ -26,7 +25,6 @@ class TFormFiltro : public QDialog {
 public:
     explicit TFormFiltro(const dataset::TClientDataSet& query, QWidget* parent = nullptr);
     ~TFormFiltro() override;
-
 
     dataset::TField* field() const;
     QueryFilter::Condition condition() const;

@@ -9,8 +9,7 @@
 namespace varnelo::inbox {
 
 TFormListaCDsDlg::TFormListaCDsDlg(QWidget* parent, ui::Prompts* prompts)
-    : QDialog(parent, Qt::Tool), m_ui(std::make_unique<Ui::TFormListaCDsDlg>()), m_prompts(prompts)
-{
+    : QDialog(parent, Qt::Tool), m_ui(std::make_unique<Ui::TFormListaCDsDlg>()), m_prompts(prompts) {
     m_ui->setupUi(this);
     connect(m_ui->BtOk, &QPushButton::clicked, this, &TFormListaCDsDlg::BtOkClick);
     connect(m_ui->BtCancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -20,8 +19,7 @@ TFormListaCDsDlg::TFormListaCDsDlg(QWidget* parent, ui::Prompts* prompts)
 
 TFormListaCDsDlg::~TFormListaCDsDlg() = default;
 
-void TFormListaCDsDlg::fillCentres(const QList<QPair<QString, QString>>& descricaoPadrao)
-{
+void TFormListaCDsDlg::fillCentres(const QList<QPair<QString, QString>>& descricaoPadrao) {
     m_ui->LCds->clear();
     for (const auto& [descricao, padrao] : descricaoPadrao) {
         auto* item = new QListWidgetItem(descricao);
@@ -34,21 +32,18 @@ void TFormListaCDsDlg::fillCentres(const QList<QPair<QString, QString>>& descric
     }
 }
 
-void TFormListaCDsDlg::setMessage(const QString& message)
-{
+void TFormListaCDsDlg::setMessage(const QString& message) {
     m_ui->LMensagem->setText(message);
 }
 
-QStringList TFormListaCDsDlg::items() const
-{
+QStringList TFormListaCDsDlg::items() const {
     QStringList out;
     for (int i = 0; i < m_ui->LCds->count(); ++i)
         out << m_ui->LCds->item(i)->text();
     return out;
 }
 
-QStringList TFormListaCDsDlg::checkedCentres() const
-{
+QStringList TFormListaCDsDlg::checkedCentres() const {
     QStringList out;
     for (int i = 0; i < m_ui->LCds->count(); ++i)
         if (m_ui->LCds->item(i)->checkState() == Qt::Checked)
@@ -56,10 +51,10 @@ QStringList TFormListaCDsDlg::checkedCentres() const
     return out;
 }
 
-void TFormListaCDsDlg::BtOkClick()
-{
+void TFormListaCDsDlg::BtOkClick() {
     if (checkedCentres().isEmpty()) {
-        (m_prompts ? *m_prompts : ui::currentPrompts()).information(QStringLiteral("Nenhum CD foi selecionado"));
+        (m_prompts ? *m_prompts : ui::currentPrompts())
+            .information(QStringLiteral("Nenhum CD foi selecionado"));
         m_ui->LCds->setFocus();
         return;
     }

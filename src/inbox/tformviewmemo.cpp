@@ -6,8 +6,7 @@
 namespace varnelo::inbox {
 
 TFormViewMemo::TFormViewMemo(const QString& fieldName, const dataset::TClientDataSet& query, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::TFormViewMemo>())
-{
+    : QDialog(parent), m_ui(std::make_unique<Ui::TFormViewMemo>()) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
     resize(450, 300);

@@ -6,7 +6,6 @@
 // the dataset does not have shows empty.
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {
@@ -23,7 +22,6 @@ class TFormViewMemo : public QDialog {
 public:
     TFormViewMemo(const QString& fieldName, const dataset::TClientDataSet& query, QWidget* parent = nullptr);
     ~TFormViewMemo() override;
-
 
 private:
     std::unique_ptr<Ui::TFormViewMemo> m_ui;

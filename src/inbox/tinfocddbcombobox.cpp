@@ -7,14 +7,12 @@
 
 namespace varnelo::inbox {
 
-TInfoCDDBComboBox::TInfoCDDBComboBox(QWidget* parent) : QComboBox(parent)
-{
+TInfoCDDBComboBox::TInfoCDDBComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     connect(this, &QComboBox::activated, this, &TInfoCDDBComboBox::userActivated);
 }
 
-void TInfoCDDBComboBox::LoadItems(const QString& defaultName)
-{
+void TInfoCDDBComboBox::LoadItems(const QString& defaultName) {
     clear();
     if (!m_table)
         return;
@@ -37,8 +35,7 @@ void TInfoCDDBComboBox::LoadItems(const QString& defaultName)
     }
 }
 
-bool TInfoCDDBComboBox::selectCentre(const QString& name)
-{
+bool TInfoCDDBComboBox::selectCentre(const QString& name) {
     if (m_table) {
         m_table->first();
         if (!m_table->locate(m_descField, name)) {
@@ -56,8 +53,7 @@ bool TInfoCDDBComboBox::selectCentre(const QString& name)
     return true;
 }
 
-void TInfoCDDBComboBox::userActivated(int index)
-{
+void TInfoCDDBComboBox::userActivated(int index) {
     const QString name = itemText(index);
     auto handler = [this, name] { selectCentre(name); };
     if (m_guard)

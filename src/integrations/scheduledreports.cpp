@@ -54,9 +54,9 @@ void writeLog(const Run& run, const QString& message, const QString& className) 
 void logFailure(Run& run, const std::exception& e) {
     const QString message =
         plugin::maskSecrets(QStringLiteral("Relatórios por e-mail: %1")
-                                 .arg(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
-                                                                     : QString::fromLocal8Bit(e.what())),
-                             {run.source->paramValue(QStringLiteral("password"))});
+                                .arg(dynamic_cast<const Error*>(&e) ? static_cast<const Error&>(e).message()
+                                                                    : QString::fromLocal8Bit(e.what())),
+                            {run.source->paramValue(QStringLiteral("password"))});
     run.summary.errors << message;
     writeLog(run, message, plugin::AppExceptionHandler::errorClassName(e));
 }

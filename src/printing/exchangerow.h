@@ -10,8 +10,8 @@ struct ExchangeRow {
     QDate DATA;
     int PEDIDO = 0;
     QString codbarra;
-    QString CODDH;    // of the exchange
-    QString USUARIO;  // the database user of the session
+    QString CODDH;   // of the exchange
+    QString USUARIO; // the database user of the session
     int COD_CLIENTE = 0;
     QString NOME_RAZAO, CPF_CNPJ, ENDERECO, NUMERO, BAIRRO, CIDADE, UF;
     int COD_VENDEDOR = 0;

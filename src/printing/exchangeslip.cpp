@@ -12,37 +12,42 @@ using namespace fmt;
 
 namespace {
 
-void exchangeHeader(TextPage& p, const ExchangeRow& r)
-{
+void exchangeHeader(TextPage& p, const ExchangeRow& r) {
     p.open();
     p.sayDate();
     p.say(1, 27, QStringLiteral("TROCA DE MERCADORIA"));
     p.sayTime();
     p.condensed();
-    p.say(2, 27, QStringLiteral("Data : ") + text::shortDate(r.DATA) + QStringLiteral(" - ") + QStringLiteral("Pedido : ") + r.CODDH
-                     + u'/' + QString::number(r.PEDIDO));
+    p.say(2, 27,
+          QStringLiteral("Data : ") + text::shortDate(r.DATA) + QStringLiteral(" - ") +
+              QStringLiteral("Pedido : ") + r.CODDH + u'/' + QString::number(r.PEDIDO));
     p.normal();
     p.sayEndingAt(2, 100, r.USUARIO.trimmed());
     p.rule(3);
     p.bold(true);
-    p.say(4, 1, QStringLiteral("Cliente  :") + zeroPad(r.COD_CLIENTE, 6) + QStringLiteral(" - ") + r.NOME_RAZAO
-                    + QStringLiteral(" - CPF/CNPJ: ") + r.CPF_CNPJ);
-    p.say(5, 1, QStringLiteral("Endereco :") + r.ENDERECO + u' ' + r.NUMERO + QStringLiteral(", ") + r.BAIRRO + QStringLiteral(" - ")
-                    + r.CIDADE + u'/' + r.UF);
-    p.say(6, 1, QStringLiteral("Vendedor :") + zeroPad(r.COD_VENDEDOR, 5) + QStringLiteral(" - ") + r.NOME_VENDEDOR);
+    p.say(4, 1,
+          QStringLiteral("Cliente  :") + zeroPad(r.COD_CLIENTE, 6) + QStringLiteral(" - ") + r.NOME_RAZAO +
+              QStringLiteral(" - CPF/CNPJ: ") + r.CPF_CNPJ);
+    p.say(5, 1,
+          QStringLiteral("Endereco :") + r.ENDERECO + u' ' + r.NUMERO + QStringLiteral(", ") + r.BAIRRO +
+              QStringLiteral(" - ") + r.CIDADE + u'/' + r.UF);
+    p.say(6, 1,
+          QStringLiteral("Vendedor :") + zeroPad(r.COD_VENDEDOR, 5) + QStringLiteral(" - ") +
+              r.NOME_VENDEDOR);
     p.bold(false);
     p.rule(8);
     p.condensed();
-    p.say(9, 1,
-          QStringLiteral("Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
-                         "Valor Unit.          Valor Total"));
+    p.say(
+        9, 1,
+        QStringLiteral(
+            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
+            "Valor Unit.          Valor Total"));
     p.normalRule(10);
 }
 
 } // namespace
 
-void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& Rows, const QDateTime& Now)
-{
+void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& Rows, const QDateTime& Now) {
     if (Rows.empty())
         return;
     DocumentScope document(Printer);

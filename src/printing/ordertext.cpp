@@ -13,36 +13,43 @@ using namespace fmt;
 
 namespace {
 
-QString pageText(int page) { return QStringLiteral("Pag.: ") + QString::number(page); }
+QString pageText(int page) {
+    return QStringLiteral("Pag.: ") + QString::number(page);
+}
 
-int termOf(const QString& code)
-{
+int termOf(const QString& code) {
     return code.size() == 1 && code.at(0) >= u'1' && code.at(0) <= u'5' ? code.at(0).unicode() - '0' : 0;
 }
 
-QString clientCode(const OrderPrintRow& r) { return zeroPad(r.COD_CLIENTE, 6); }
-
-QString addressLine(const OrderPrintRow& r)
-{
-    return QStringLiteral("Endereco :") + r.ENDERECO + u' ' + r.NUMERO + QStringLiteral(", ") + r.BAIRRO + QStringLiteral(" - ")
-         + r.CIDADE + u'/' + r.UF;
+QString clientCode(const OrderPrintRow& r) {
+    return zeroPad(r.COD_CLIENTE, 6);
 }
 
-QString sellerLine(const OrderPrintRow& r)
-{
-    return QStringLiteral("Vendedor :") + zeroPad(r.COD_VENDEDOR, 5) + QStringLiteral(" - ") + r.NOME_VENDEDOR;
+QString addressLine(const OrderPrintRow& r) {
+    return QStringLiteral("Endereco :") + r.ENDERECO + u' ' + r.NUMERO + QStringLiteral(", ") + r.BAIRRO +
+           QStringLiteral(" - ") + r.CIDADE + u'/' + r.UF;
 }
 
-QByteArray barcodeOf(const OrderPrintRow& r) { return BarcodeText(zeroPad(r.PEDIDO, 10)); }
+QString sellerLine(const OrderPrintRow& r) {
+    return QStringLiteral("Vendedor :") + zeroPad(r.COD_VENDEDOR, 5) + QStringLiteral(" - ") +
+           r.NOME_VENDEDOR;
+}
 
-QByteArray cp1252(const QString& s) { return text::CodePage::toWindows1252(s); }
+QByteArray barcodeOf(const OrderPrintRow& r) {
+    return BarcodeText(zeroPad(r.PEDIDO, 10));
+}
 
-bool authorised(const QString& autorizacao) { return autorizacao.startsWith(u"AUTORIZADO P"); }
+QByteArray cp1252(const QString& s) {
+    return text::CodePage::toWindows1252(s);
+}
+
+bool authorised(const QString& autorizacao) {
+    return autorizacao.startsWith(u"AUTORIZADO P");
+}
 
 // --- checking copy -----------------------------------------------------------------------------
 
-void checkingHeader(TextPage& p, const OrderPrintRow& r, const OrderTextArgs& a, int page)
-{
+void checkingHeader(TextPage& p, const OrderPrintRow& r, const OrderTextArgs& a, int page) {
     p.open();
     p.normal();
     p.say(0, 69, QStringLiteral("CONFERENCIA"));
@@ -51,14 +58,17 @@ void checkingHeader(TextPage& p, const OrderPrintRow& r, const OrderTextArgs& a,
     p.say(1, 73, pageText(page));
     p.sayTime();
     p.condensed();
-    p.say(2, 27, QStringLiteral("Data : ") + text::shortDate(r.DATA) + QStringLiteral(" - ") + QStringLiteral("Pedido : ")
-                     + QString::number(r.PEDIDO) + QStringLiteral(" - ") + QStringLiteral("Carr/Lote: ") + a.LoadLot);
+    p.say(2, 27,
+          QStringLiteral("Data : ") + text::shortDate(r.DATA) + QStringLiteral(" - ") +
+              QStringLiteral("Pedido : ") + QString::number(r.PEDIDO) + QStringLiteral(" - ") +
+              QStringLiteral("Carr/Lote: ") + a.LoadLot);
     p.normal();
     p.sayEndingAt(2, 105, a.UserName.trimmed());
     p.rule(3);
     p.bold(true);
-    p.say(4, 1, QStringLiteral("Cliente  :") + clientCode(r) + QStringLiteral(" - ") + r.NOME_RAZAO + QStringLiteral(" - CPF/CNPJ: ")
-                    + r.CPF_CNPJ + QStringLiteral(" - FANTASIA: ") + r.FANTASIA);
+    p.say(4, 1,
+          QStringLiteral("Cliente  :") + clientCode(r) + QStringLiteral(" - ") + r.NOME_RAZAO +
+              QStringLiteral(" - CPF/CNPJ: ") + r.CPF_CNPJ + QStringLiteral(" - FANTASIA: ") + r.FANTASIA);
     p.say(5, 1, addressLine(r));
     p.say(6, 1, sellerLine(r));
     p.say(7, 1, cp1252(leftIn(paymentLine(r.PGTO, r.OBS), 60)) + barcodeOf(r));
@@ -71,16 +81,17 @@ void checkingHeader(TextPage& p, const OrderPrintRow& r, const OrderTextArgs& a,
     p.bold(false);
     p.rule(9);
     p.condensed();
-    p.say(10, 1,
-          QStringLiteral("Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
-                         "Valor Unit.    Valor Total     Pagto"));
+    p.say(
+        10, 1,
+        QStringLiteral(
+            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
+            "Valor Unit.    Valor Total     Pagto"));
     p.normalRule(11);
 }
 
 // --- loading copy ------------------------------------------------------------------------------
 
-bool inFamily(const OrderPrintRow& r, FamilyFilter f)
-{
+bool inFamily(const OrderPrintRow& r, FamilyFilter f) {
     switch (f) {
     case FamilyFilter::Bicycles:
         return isBicycleFamily(r.FILO);
@@ -92,23 +103,20 @@ bool inFamily(const OrderPrintRow& r, FamilyFilter f)
     return true;
 }
 
-QString observationText(const OrderPrintRow& r)
-{
+QString observationText(const OrderPrintRow& r) {
     QString obs = r.OBS;
     obs.replace(u'\r', u' ');
     return obs.trimmed();
 }
 
-QString roundedTerm(const text::Decimal& total)
-{
+QString roundedTerm(const text::Decimal& total) {
     // A sum of cents is exact as a double at the halves, so the host's rounding sees the true tie.
     const qint64 r = RoundHalfUp(total.toDouble());
     return r == 0 ? QStringLiteral("-") : QString::number(r);
 }
 
-void loadingHeader(TextPage& p, const OrderPrintRow& r, const OrderSummary& s, const OrderTextArgs& a, FamilyFilter f,
-                   int page)
-{
+void loadingHeader(TextPage& p, const OrderPrintRow& r, const OrderSummary& s, const OrderTextArgs& a,
+                   FamilyFilter f, int page) {
     p.open();
     p.normal();
     p.say(0, 67, QStringLiteral("CARREGAMENTO"));
@@ -122,14 +130,17 @@ void loadingHeader(TextPage& p, const OrderPrintRow& r, const OrderSummary& s, c
     p.say(1, 73, pageText(page));
     p.sayTime();
     p.condensed();
-    p.say(2, 30, QStringLiteral("Data do Pedido: ") + text::shortDate(r.DATA) + QStringLiteral(" - ") + QStringLiteral("Pedido: ")
-                     + QString::number(r.PEDIDO) + QStringLiteral(" - ") + r.TIPO_PEDIDO.trimmed());
+    p.say(2, 30,
+          QStringLiteral("Data do Pedido: ") + text::shortDate(r.DATA) + QStringLiteral(" - ") +
+              QStringLiteral("Pedido: ") + QString::number(r.PEDIDO) + QStringLiteral(" - ") +
+              r.TIPO_PEDIDO.trimmed());
     p.normal();
     p.sayEndingAt(2, 106, a.UserName.trimmed().toUpper());
     p.rule(3);
     p.bold(true);
-    p.say(4, 1, QStringLiteral("Cliente  :") + clientCode(r) + QStringLiteral(" - ") + r.NOME_RAZAO + QStringLiteral("     CPF/CNPJ : ")
-                    + r.CPF_CNPJ);
+    p.say(4, 1,
+          QStringLiteral("Cliente  :") + clientCode(r) + QStringLiteral(" - ") + r.NOME_RAZAO +
+              QStringLiteral("     CPF/CNPJ : ") + r.CPF_CNPJ);
     p.say(5, 1, addressLine(r));
     p.say(6, 1, sellerLine(r));
     QString delivery = QStringLiteral("Ordem de Entrega :") + r.ORDEM_ENTREGA;
@@ -138,7 +149,9 @@ void loadingHeader(TextPage& p, const OrderPrintRow& r, const OrderSummary& s, c
             delivery += QStringLiteral("  [") + roundedTerm(s.T[t]) + u']';
     }
     p.say(7, 1, delivery);
-    p.say(8, 1, QStringLiteral("Nome Popular  :") + r.NOME_POPULAR + QStringLiteral("       -  Nome de Fantasia : ") + r.FANTASIA);
+    p.say(8, 1,
+          QStringLiteral("Nome Popular  :") + r.NOME_POPULAR +
+              QStringLiteral("       -  Nome de Fantasia : ") + r.FANTASIA);
     p.say(9, 1, cp1252(leftIn(QStringLiteral("Ref. Entrega  :") + r.LOCAL_REFERENCIA, 60)) + barcodeOf(r));
     p.say(10, 1, paymentLine(r.PGTO, r.OBS));
     p.bold(false);
@@ -160,8 +173,7 @@ void loadingHeader(TextPage& p, const OrderPrintRow& r, const OrderSummary& s, c
 
 } // namespace
 
-OrderSummary OrderSummary::of(const std::vector<OrderPrintRow>& rows)
-{
+OrderSummary OrderSummary::of(const std::vector<OrderPrintRow>& rows) {
     OrderSummary s;
     for (const OrderPrintRow& r : rows) {
         const int code = r.COD_PRODUTO;
@@ -191,9 +203,8 @@ OrderSummary OrderSummary::of(const std::vector<OrderPrintRow>& rows)
     return s;
 }
 
-void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderSummary& Summary,
-                       const OrderTextArgs& Args, int& Page)
-{
+void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows,
+                       const OrderSummary& Summary, const OrderTextArgs& Args, int& Page) {
     DocumentScope document(Printer);
     TextPage p(Printer, Args.Now);
     if (Rows.empty()) {
@@ -246,7 +257,8 @@ void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Row
     p.bold(false);
     p.condensed();
     p.say(L + 8, 5, QString::number(items));
-    p.say(L + 8, 25, QStringLiteral("Total Geral   : ") + amountIn(s.T[0] + s.T[1] + s.T[2] + s.T[3] + s.T[4], 13));
+    p.say(L + 8, 25,
+          QStringLiteral("Total Geral   : ") + amountIn(s.T[0] + s.T[1] + s.T[2] + s.T[3] + s.T[4], 13));
     const QString& aut = head.AUTORIZACAO;
     if (authorised(aut)) {
         const qsizetype m = aut.indexOf(u"|M|");
@@ -260,8 +272,7 @@ void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Row
 }
 
 void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderSummary& Summary,
-                      const OrderTextArgs& Args, FamilyFilter Filter, int& Page)
-{
+                      const OrderTextArgs& Args, FamilyFilter Filter, int& Page) {
     std::vector<const OrderPrintRow*> lines;
     for (const OrderPrintRow& r : Rows) {
         if (inFamily(r, Filter))
@@ -296,7 +307,8 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
             const text::Decimal u = Args.UseCat ? (money(r.VALOR_UNITARIO) * money(r.CAT)).divided(100, 2)
                                                 : money(r.VALOR_UNITARIO);
             const text::Decimal quantity = text::Decimal::fromInteger(r.QUANTIDADE);
-            const double w = r.UNIDADEPESO.toUpper() == u"KG" ? r.PESO * r.QUANTIDADE : r.PESO * r.QUANTIDADE / 1000.0;
+            const double w =
+                r.UNIDADEPESO.toUpper() == u"KG" ? r.PESO * r.QUANTIDADE : r.PESO * r.QUANTIDADE / 1000.0;
             if (r.NOME_PRODUTO.left(4) == u"PNEU")
                 tyres += r.QUANTIDADE;
             else if (r.NOME_PRODUTO.left(4) == u"BICI" || r.NOME_PRODUTO.left(11) == u"KIT MONTADO")
@@ -308,7 +320,9 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
             weight += w;
 
             p.say(row, 1, zeroPad(r.CODIGO_REFERENCIA, 7));
-            p.say(row, 10, r.NOME_PRODUTO + (r.VALOR_ORIGINAL < r.VALOR_UNITARIO ? QStringLiteral(" [ND]") : QString()));
+            p.say(row, 10,
+                  r.NOME_PRODUTO +
+                      (r.VALOR_ORIGINAL < r.VALOR_UNITARIO ? QStringLiteral(" [ND]") : QString()));
             p.say(row, 42, r.UNIDADE);
             p.say(row, 46, r.FABRICANTE);
             p.say(row, 62, r.TIPO);
@@ -354,11 +368,12 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     const QString H4(4, u'─'), H5(5, u'─'), H16(16, u'─'), gap(7, u' ');
     const QString boxText[6] = {
         u'┌' + H4 + u'┐' + gap + u'┌' + H5 + u'┐' + gap + u'┌' + H4 + u'┐' + gap + H16,
-        QStringLiteral("│    │CAIXAS │") + zeroPad(tyres, 5) + QStringLiteral("│PNEUS  │") + zeroPad(bicycles, 4)
-            + QStringLiteral("│BICIC.     SEPARADOR"),
+        QStringLiteral("│    │CAIXAS │") + zeroPad(tyres, 5) + QStringLiteral("│PNEUS  │") +
+            zeroPad(bicycles, 4) + QStringLiteral("│BICIC.     SEPARADOR"),
         u'└' + H4 + u'┘' + gap + u'└' + H5 + u'┘' + gap + u'└' + H4 + u'┘',
         QStringLiteral("┌──AMARRAD──┐┌") + H5 + u'┐' + gap + u'┌' + H4 + u'┐' + gap + H16,
-        QStringLiteral("│           ││") + zeroPad(rims, 5) + QStringLiteral("│AROS   │    │           EMBALADOR"),
+        QStringLiteral("│           ││") + zeroPad(rims, 5) +
+            QStringLiteral("│AROS   │    │           EMBALADOR"),
         u'└' + QString(11, u'─') + QStringLiteral("┘└") + H5 + u'┘' + gap + u'└' + H4 + u'┘',
     };
     QByteArray boxes[6];
@@ -385,8 +400,7 @@ void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows
     p.close();
 }
 
-void PrintOrderText(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderTextArgs& Args)
-{
+void PrintOrderText(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderTextArgs& Args) {
     const OrderSummary summary = OrderSummary::of(Rows);
     DocumentScope document(Printer);
     int page = 0;

@@ -8,8 +8,7 @@ namespace {
 const QString kSection = QStringLiteral("Imp_Matricial");
 }
 
-PrinterSettings PrinterSettings::load()
-{
+PrinterSettings PrinterSettings::load() {
     const win::IniFile ini = plugin::hostSettings();
     PrinterSettings s;
     s.PrinterType = ini.readInteger(kSection, QStringLiteral("Tipo_Impressora"), 0);
@@ -18,8 +17,7 @@ PrinterSettings PrinterSettings::load()
     return s;
 }
 
-void PrinterSettings::save() const
-{
+void PrinterSettings::save() const {
     win::IniFile ini = plugin::hostSettings();
     ini.writeInteger(kSection, QStringLiteral("Tipo_Impressora"), PrinterType);
     ini.writeInteger(kSection, QStringLiteral("Porta"), Choice.PortIndex);

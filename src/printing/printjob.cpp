@@ -1,11 +1,10 @@
 #include "src/printing/printjob.h"
 
+#include "platform/core/error.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/printing/documentscope.h"
-
-#include "platform/core/error.h"
 
 #include <algorithm>
 
@@ -13,8 +12,8 @@ namespace varnelo::printing {
 
 namespace {
 
-void runWrite(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, const QString& sql, int orderNumber)
-{
+void runWrite(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, const QString& sql,
+              int orderNumber) {
     db::TInfoIBQuery q(&database, &transaction);
     transaction.setActive(false);
     transaction.StartWork();
@@ -28,11 +27,12 @@ const QString kNoOrders = QStringLiteral("Nenhum pedido nessa faixa de data para
 
 } // namespace
 
-PrintOutcome PrintOrder(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
-                        const PrinterChoice& Choice, const OrderPrintOptions& Options)
-{
+PrintOutcome PrintOrder(TSayPrint& Printer, db::TInfoIBDatabase& Database,
+                        db::TInfoIBTransaction& Transaction, const PrinterChoice& Choice,
+                        const OrderPrintOptions& Options) {
     ConfigurePrinter(Printer, Choice.PortIndex, Choice.Path);
-    const std::vector<OrderPrintRow> rows = LoadOrderPrintRows(Database, Transaction, Options.OrderNumber, Options.ByAddress);
+    const std::vector<OrderPrintRow> rows =
+        LoadOrderPrintRows(Database, Transaction, Options.OrderNumber, Options.ByAddress);
     if (rows.empty())
         return {false, QStringLiteral("Pedido não encontrado: ") + QString::number(Options.OrderNumber)};
 
@@ -53,23 +53,24 @@ PrintOutcome PrintOrder(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::T
     return {true, {}};
 }
 
-void CountOrderPrint(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int OrderNumber)
-{
+void CountOrderPrint(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int OrderNumber) {
     runWrite(Database, Transaction,
-             QStringLiteral("update pedidos_palm set status = 'IMPRESSO' where pedido = :XPEDIDO and status = 'APTO'"),
+             QStringLiteral(
+                 "update pedidos_palm set status = 'IMPRESSO' where pedido = :XPEDIDO and status = 'APTO'"),
              OrderNumber);
     runWrite(Database, Transaction,
-             QStringLiteral("update pedidos_mestre set impcarreg = coalesce(impcarreg, 0) + 1 where pedido = :XPEDIDO"),
+             QStringLiteral(
+                 "update pedidos_mestre set impcarreg = coalesce(impcarreg, 0) + 1 where pedido = :XPEDIDO"),
              OrderNumber);
 }
 
 void PrintExchangeSlip(TSayPrint& Printer, int Scope, int PrinterType, const QString& OrderNumber,
-                       db::TInfoIBDatabase& Database, const PageSlipPrinter& PagePrinter, const QDateTime& Now)
-{
+                       db::TInfoIBDatabase& Database, const PageSlipPrinter& PagePrinter,
+                       const QDateTime& Now) {
     bool ok = false;
     const int order = OrderNumber.trimmed().toInt(&ok);
     if (!ok)
-        return;  // no order number, no exchanges
+        return; // no order number, no exchanges
     db::TInfoIBTransaction transaction(&Database);
     const std::vector<ExchangeRow> rows = LoadExchangeRows(Database, transaction, order);
     if (rows.empty())
@@ -85,17 +86,16 @@ void PrintExchangeSlip(TSayPrint& Printer, int Scope, int PrinterType, const QSt
     }
 }
 
-PrintOutcome PrintOrderAndExchanges(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
-                                    const PrinterChoice& Choice, const OrderPrintOptions& Options)
-{
+PrintOutcome PrintOrderAndExchanges(TSayPrint& Printer, db::TInfoIBDatabase& Database,
+                                    db::TInfoIBTransaction& Transaction, const PrinterChoice& Choice,
+                                    const OrderPrintOptions& Options) {
     DocumentScope command(Printer);
     const PrintOutcome outcome = PrintOrder(Printer, Database, Transaction, Choice, Options);
     PrintExchangeSlip(Printer, 0, 0, QString::number(Options.OrderNumber), Database, {}, Options.Now);
     return outcome;
 }
 
-QString SellerNameOf(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int SellerCode)
-{
+QString SellerNameOf(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction, int SellerCode) {
     db::TInfoIBQuery q(&Database, &Transaction);
     q.setSQL(QStringLiteral("select nome from vendedores where codigo = :XCODIGO"));
     q.ParamByName(QStringLiteral("XCODIGO")).setAsInteger(SellerCode);
@@ -106,9 +106,9 @@ QString SellerNameOf(db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Tran
     return q.eof() ? QString() : q.fieldByName(QStringLiteral("NOME"))->asString().trimmed();
 }
 
-RouteOutcome PrintRouteReports(TSayPrint& Printer, db::TInfoIBDatabase& Database, db::TInfoIBTransaction& Transaction,
-                               const PrinterChoice& Choice, const RoutePrintOptions& Options)
-{
+RouteOutcome PrintRouteReports(TSayPrint& Printer, db::TInfoIBDatabase& Database,
+                               db::TInfoIBTransaction& Transaction, const PrinterChoice& Choice,
+                               const RoutePrintOptions& Options) {
     RouteOutcome out;
     out.SellerName = SellerNameOf(Database, Transaction, Options.Selection.SellerCode);
     if (out.SellerName.isEmpty()) {

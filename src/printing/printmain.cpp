@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTextStream>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -33,16 +32,14 @@ using namespace varnelo::printing;
 
 namespace {
 
-int fail(int code, const QString& message)
-{
+int fail(int code, const QString& message) {
     std::cerr << "varnelo-print: " << message.toStdString() << std::endl;
     return code;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("varnelo-print"));
 
@@ -50,16 +47,20 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Prints orders and route reports on a dot-matrix printer."));
     p.addHelpOption();
     p.addOptions({
-        {QStringLiteral("database"), QStringLiteral("Database (path, host/port:path or alias)."), QStringLiteral("db")},
+        {QStringLiteral("database"), QStringLiteral("Database (path, host/port:path or alias)."),
+         QStringLiteral("db")},
         {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
-        {QStringLiteral("password-env"), QStringLiteral("Environment variable holding the password."), QStringLiteral("var")},
-        {QStringLiteral("password-stdin"), QStringLiteral("Read the password from the first line of standard input.")},
+        {QStringLiteral("password-env"), QStringLiteral("Environment variable holding the password."),
+         QStringLiteral("var")},
+        {QStringLiteral("password-stdin"),
+         QStringLiteral("Read the password from the first line of standard input.")},
         {QStringLiteral("embedded"), QStringLiteral("Open a database path inside this process (no server).")},
         {QStringLiteral("port"), QStringLiteral("Parallel port LPT1..LPT10."), QStringLiteral("lpt")},
         {QStringLiteral("file"), QStringLiteral("Output file."), QStringLiteral("path")},
-        {QStringLiteral("net"), QStringLiteral("Network printer: host:port or a path."), QStringLiteral("printer")},
-        {QStringLiteral("centre"), QStringLiteral("Distribution centre name (default VELDRA)."), QStringLiteral("name"),
-         QStringLiteral("VELDRA")},
+        {QStringLiteral("net"), QStringLiteral("Network printer: host:port or a path."),
+         QStringLiteral("printer")},
+        {QStringLiteral("centre"), QStringLiteral("Distribution centre name (default VELDRA)."),
+         QStringLiteral("name"), QStringLiteral("VELDRA")},
         {QStringLiteral("checking"), QStringLiteral("Order: checking copy instead of the loading copy.")},
         {QStringLiteral("obs"), QStringLiteral("Order: print the observations.")},
         {QStringLiteral("two-copies"), QStringLiteral("Order: two copies.")},
@@ -69,17 +70,20 @@ int main(int argc, char** argv)
         {QStringLiteral("seller"), QStringLiteral("Route: representative code."), QStringLiteral("code")},
         {QStringLiteral("from"), QStringLiteral("Route: first date (dd/mm/yyyy)."), QStringLiteral("date")},
         {QStringLiteral("to"), QStringLiteral("Route: last date (dd/mm/yyyy)."), QStringLiteral("date")},
-        {QStringLiteral("partial"), QStringLiteral("Route: all, separation or clients."), QStringLiteral("which"),
-         QStringLiteral("all")},
-        {QStringLiteral("except"), QStringLiteral("Route: order numbers to leave out, separated by ';'."), QStringLiteral("list")},
-        {QStringLiteral("now"), QStringLiteral("The moment printed in the headers (\"dd/mm/yyyy hh:nn:ss\")."),
+        {QStringLiteral("partial"), QStringLiteral("Route: all, separation or clients."),
+         QStringLiteral("which"), QStringLiteral("all")},
+        {QStringLiteral("except"), QStringLiteral("Route: order numbers to leave out, separated by ';'."),
+         QStringLiteral("list")},
+        {QStringLiteral("now"),
+         QStringLiteral("The moment printed in the headers (\"dd/mm/yyyy hh:nn:ss\")."),
          QStringLiteral("moment")},
     });
     p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("order NUMBER | route"));
     if (!p.parse(QCoreApplication::arguments())) {
         if (p.unknownOptionNames().contains(QStringLiteral("password")))
-            return fail(2, QStringLiteral("--password is not accepted, so the password stays off the command line: give "
-                                          "--password-env VAR or --password-stdin"));
+            return fail(2, QStringLiteral(
+                               "--password is not accepted, so the password stays off the command line: give "
+                               "--password-env VAR or --password-stdin"));
         return fail(2, p.errorText());
     }
     if (p.isSet(QStringLiteral("help")))
@@ -106,13 +110,15 @@ int main(int argc, char** argv)
     }
 
     PrinterChoice choice;
-    const int outputs = int(p.isSet(QStringLiteral("port"))) + int(p.isSet(QStringLiteral("file"))) + int(p.isSet(QStringLiteral("net")));
+    const int outputs = int(p.isSet(QStringLiteral("port"))) + int(p.isSet(QStringLiteral("file"))) +
+                        int(p.isSet(QStringLiteral("net")));
     if (outputs > 1)
         return fail(2, QStringLiteral("give at most one of --port, --file, --net"));
     if (outputs == 0) {
         choice = PrinterSettings::load().Choice;
         if (choice.PortIndex < 0 || choice.PortIndex > 11)
-            return fail(2, QStringLiteral("the saved printer port %1 is not in the port list").arg(choice.PortIndex));
+            return fail(
+                2, QStringLiteral("the saved printer port %1 is not in the port list").arg(choice.PortIndex));
     } else if (p.isSet(QStringLiteral("port"))) {
         const QString lpt = p.value(QStringLiteral("port")).toUpper();
         bool ok = false;
@@ -132,7 +138,8 @@ int main(int argc, char** argv)
     if (p.isSet(QStringLiteral("now"))) {
         now = QDateTime::fromString(p.value(QStringLiteral("now")), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (!now.isValid())
-            return fail(2, QStringLiteral("--now takes \"dd/mm/yyyy hh:nn:ss\", not \"%1\"").arg(p.value(QStringLiteral("now"))));
+            return fail(2, QStringLiteral("--now takes \"dd/mm/yyyy hh:nn:ss\", not \"%1\"")
+                               .arg(p.value(QStringLiteral("now"))));
     }
 
     const QString user = p.value(QStringLiteral("user"));
@@ -195,7 +202,7 @@ int main(int argc, char** argv)
         database.open();
         db::TInfoIBTransaction transaction(&database);
         TSayPrint printer;
-        printer.setEjectPage(true);  // as the print dialog's printer
+        printer.setEjectPage(true); // as the print dialog's printer
 
         if (printOrder) {
             const PrintOutcome r = PrintOrderAndExchanges(printer, database, transaction, choice, order);

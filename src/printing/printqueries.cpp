@@ -1,10 +1,9 @@
 #include "src/printing/printqueries.h"
 
+#include "platform/core/error.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
-
-#include "platform/core/error.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -15,16 +14,15 @@ namespace {
 
 const QString kNao = QStringLiteral("NÃO");
 
-QString locText(int slot, int galpaoWidth)
-{
+QString locText(int slot, int galpaoWidth) {
     const QString n = QString::number(slot);
-    return QStringLiteral("substring(p.galpao%1 from 1 for %2) || '.' || p.rua%1 || '.' || p.coluna%1 || '.' || p.local%1")
+    return QStringLiteral("substring(p.galpao%1 from 1 for %2) || '.' || p.rua%1 || '.' || p.coluna%1 || '.' "
+                          "|| p.local%1")
         .arg(n)
         .arg(galpaoWidth);
 }
 
-QString slotColumns()
-{
+QString slotColumns() {
     QString s;
     for (int k = 1; k <= 3; ++k)
         s += QStringLiteral("p.galpao%1, p.rua%1, p.coluna%1, p.local%1, ").arg(k);
@@ -32,29 +30,29 @@ QString slotColumns()
 }
 
 // Restarts the transaction and opens the query, as every read of the module does.
-void openRead(db::TInfoIBQuery& q, db::TInfoIBTransaction& tr)
-{
+void openRead(db::TInfoIBQuery& q, db::TInfoIBTransaction& tr) {
     tr.setActive(false);
     tr.setActive(true);
     q.OpenSQL();
 }
 
-QString str(const db::TInfoIBQuery& q, const char* name) { return q.fieldByName(QLatin1String(name))->asString(); }
-int integer(const db::TInfoIBQuery& q, const char* name)
-{
+QString str(const db::TInfoIBQuery& q, const char* name) {
+    return q.fieldByName(QLatin1String(name))->asString();
+}
+int integer(const db::TInfoIBQuery& q, const char* name) {
     const dataset::TField* f = q.fieldByName(QLatin1String(name));
     return f->isNull() ? 0 : static_cast<int>(f->asLargeInt());
 }
-double real(const db::TInfoIBQuery& q, const char* name)
-{
+double real(const db::TInfoIBQuery& q, const char* name) {
     const dataset::TField* f = q.fieldByName(QLatin1String(name));
     return f->isNull() ? 0.0 : f->asFloat();
 }
-QDate date(const db::TInfoIBQuery& q, const char* name) { return q.fieldByName(QLatin1String(name))->asDate(); }
+QDate date(const db::TInfoIBQuery& q, const char* name) {
+    return q.fieldByName(QLatin1String(name))->asDate();
+}
 
-void readSlots(const db::TInfoIBQuery& q, std::array<QString, 3>& g, std::array<QString, 3>& r, std::array<QString, 3>& c,
-               std::array<QString, 3>& l)
-{
+void readSlots(const db::TInfoIBQuery& q, std::array<QString, 3>& g, std::array<QString, 3>& r,
+               std::array<QString, 3>& c, std::array<QString, 3>& l) {
     for (int k = 0; k < 3; ++k) {
         const QByteArray n = QByteArray::number(k + 1);
         g[k] = str(q, ("GALPAO" + n).constData());
@@ -64,9 +62,7 @@ void readSlots(const db::TInfoIBQuery& q, std::array<QString, 3>& g, std::array<
     }
 }
 
-template <typename Row, typename Read>
-std::vector<Row> readAll(db::TInfoIBQuery& q, Read read)
-{
+template <typename Row, typename Read> std::vector<Row> readAll(db::TInfoIBQuery& q, Read read) {
     std::vector<Row> rows;
     rows.reserve(static_cast<size_t>(std::max(0, q.recordCount())));
     for (q.first(); !q.eof(); q.next())
@@ -74,11 +70,12 @@ std::vector<Row> readAll(db::TInfoIBQuery& q, Read read)
     return rows;
 }
 
-bool isFilter(const QString& v) { return !v.trimmed().isEmpty() && v.trimmed() != u"TODOS"; }
+bool isFilter(const QString& v) {
+    return !v.trimmed().isEmpty() && v.trimmed() != u"TODOS";
+}
 
 // The conditions shared by the three route queries, on m = pedidos_mestre and pp = pedidos_palm.
-QString routeConditions(const RouteSelection& s)
-{
+QString routeConditions(const RouteSelection& s) {
     QString w = QStringLiteral(" where m.data between :XDATA1 and :XDATA2 and m.cod_vendedor = :XVENDEDOR");
     if (!s.BySelection) {
         w += QStringLiteral(" and (m.baixado is null or m.baixado = :XNAO)");
@@ -103,8 +100,7 @@ QString routeConditions(const RouteSelection& s)
     return w;
 }
 
-void bindRoute(db::TInfoIBQuery& q, const RouteSelection& s)
-{
+void bindRoute(db::TInfoIBQuery& q, const RouteSelection& s) {
     q.ParamByName(QStringLiteral("XDATA1")).setAsDate(s.DateFrom);
     q.ParamByName(QStringLiteral("XDATA2")).setAsDate(s.DateTo);
     q.ParamByName(QStringLiteral("XVENDEDOR")).setAsInteger(s.SellerCode);
@@ -131,11 +127,8 @@ public:
     explicit OrderNumberFilter(const RouteSelection& s)
         : m_excluded(s.Exceptions.begin(), s.Exceptions.end()),
           m_only(s.BySelection ? std::unordered_set<int>(s.SelectedOrders.begin(), s.SelectedOrders.end())
-                               : std::unordered_set<int>())
-    {
-    }
-    bool keeps(int order) const
-    {
+                               : std::unordered_set<int>()) {}
+    bool keeps(int order) const {
         return !m_excluded.contains(order) && (m_only.empty() || m_only.contains(order));
     }
 
@@ -144,9 +137,7 @@ private:
     std::unordered_set<int> m_only;
 };
 
-template <typename Row>
-std::vector<Row> keepSelected(std::vector<Row> rows, const RouteSelection& s)
-{
+template <typename Row> std::vector<Row> keepSelected(std::vector<Row> rows, const RouteSelection& s) {
     const OrderNumberFilter filter(s);
     std::erase_if(rows, [&](const Row& r) { return !filter.keeps(r.PEDIDO); });
     return rows;
@@ -154,27 +145,30 @@ std::vector<Row> keepSelected(std::vector<Row> rows, const RouteSelection& s)
 
 } // namespace
 
-QString OrderPrintSql(bool byAddress)
-{
+QString OrderPrintSql(bool byAddress) {
     QString sql = QStringLiteral(
-        "select m.pedido as PEDIDO, lpad(cast(m.pedido as varchar(10)), 10, '0') as codbarra, m.data as DATA, "
+        "select m.pedido as PEDIDO, lpad(cast(m.pedido as varchar(10)), 10, '0') as codbarra, m.data as "
+        "DATA, "
         "m.cod_cliente as COD_CLIENTE, m.cod_vendedor as COD_VENDEDOR, m.ordem_entrega as ORDEM_ENTREGA, "
         "m.autorizacao as AUTORIZACAO, m.tipo_pedido as TIPO_PEDIDO, m.total as TOTAL_PEDIDO, "
         "pp.pgto as PGTO, pp.obs as OBS, pp.tipo_pedido as TIPO_PEDIDO_1, "
         "c.nome_razao as NOME_RAZAO, c.cpf_cnpj as CPF_CNPJ, c.endereco as ENDERECO, c.numero as NUMERO, "
-        "c.bairro as BAIRRO, c.cidade as CIDADE, c.uf as UF, c.fantasia as FANTASIA, c.nome_popular as NOME_POPULAR, "
+        "c.bairro as BAIRRO, c.cidade as CIDADE, c.uf as UF, c.fantasia as FANTASIA, c.nome_popular as "
+        "NOME_POPULAR, "
         "c.local_referencia as LOCAL_REFERENCIA, v.nome as NOME_VENDEDOR, "
         "i.codigo_referencia as CODIGO_REFERENCIA, i.cat as CAT, i.valor_original as VALOR_ORIGINAL, "
         "i.valor_unitario as VALOR_UNITARIO, i.quantidade as QUANTIDADE, i.codigo as COD_PRODUTO, "
-        "i.nome as NOME_PRODUTO, p.unidade as UNIDADE, i.fabricante as FABRICANTE, i.tipo as TIPO, i.cor as COR, "
+        "i.nome as NOME_PRODUTO, p.unidade as UNIDADE, i.fabricante as FABRICANTE, i.tipo as TIPO, i.cor as "
+        "COR, "
         "i.tipo_pagamento as TIPO_PAGAMENTO, i.custo as CUSTO, i.sequencia as SEQUENCIA, i.pgto as PGTO_STR, "
         "i.optord as optord, i.quantidade * i.valor_unitario as TOTAL, "
         "p.unidadepeso as UNIDADEPESO, p.peso as PESO, p.filo as FILO, ");
     sql += slotColumns();
-    sql += QStringLiteral("p.cd as CD, p.barra_conferencia as barra_conferencia, case when p.galpao1 <> '-----' then ")
-         + locText(1, 12) + QStringLiteral(" when p.galpao2 <> '-----' then ") + locText(2, 10) + QStringLiteral(" else ")
-         + locText(3, 10)
-         + QStringLiteral(" end as LOC "
+    sql += QStringLiteral(
+               "p.cd as CD, p.barra_conferencia as barra_conferencia, case when p.galpao1 <> '-----' then ") +
+           locText(1, 12) + QStringLiteral(" when p.galpao2 <> '-----' then ") + locText(2, 10) +
+           QStringLiteral(" else ") + locText(3, 10) +
+           QStringLiteral(" end as LOC "
                           "from pedidos_mestre m "
                           "left join pedidos_palm pp on pp.pedido = m.pedido "
                           "join pedidos_produtos i on i.cod_pedido = m.pedido "
@@ -185,14 +179,15 @@ QString OrderPrintSql(bool byAddress)
     if (byAddress)
         sql += QStringLiteral("order by p.galpao1, i.nome, p.filo, i.fabricante, i.tipo, i.cor");
     else
-        sql += QStringLiteral("order by i.nome, p.filo, i.fabricante, i.tipo, i.cor, p.galpao1, p.rua1, p.coluna1, "
-                              "p.galpao2, p.rua2, p.coluna2, p.galpao3, p.rua3, p.coluna3");
+        sql += QStringLiteral(
+            "order by i.nome, p.filo, i.fabricante, i.tipo, i.cor, p.galpao1, p.rua1, p.coluna1, "
+            "p.galpao2, p.rua2, p.coluna2, p.galpao3, p.rua3, p.coluna3");
     return sql;
 }
 
-std::vector<OrderPrintRow> LoadOrderPrintRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
-                                              int orderNumber, bool byAddress)
-{
+std::vector<OrderPrintRow> LoadOrderPrintRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction, int orderNumber,
+                                              bool byAddress) {
     db::TInfoIBQuery q(&database, &transaction);
     q.setSQL(OrderPrintSql(byAddress));
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsInteger(orderNumber);
@@ -251,17 +246,21 @@ std::vector<OrderPrintRow> LoadOrderPrintRows(db::TInfoIBDatabase& database, db:
     });
 }
 
-QString ExchangeSql()
-{
+QString ExchangeSql() {
     // An exchange belongs to the order whose code begins with the exchange's code; an empty code
     // would belong to every order, so it belongs to none.
     return QStringLiteral(
-        "select m.data as DATA, m.pedido as PEDIDO, lpad(cast(m.pedido as varchar(10)), 10, '0') as codbarra, "
-        "t.coddh as CODDH, current_user as USUARIO, t.cod_cliente as COD_CLIENTE, c.nome_razao as NOME_RAZAO, "
-        "c.cpf_cnpj as CPF_CNPJ, c.endereco as ENDERECO, c.numero as NUMERO, c.bairro as BAIRRO, c.cidade as CIDADE, "
+        "select m.data as DATA, m.pedido as PEDIDO, lpad(cast(m.pedido as varchar(10)), 10, '0') as "
+        "codbarra, "
+        "t.coddh as CODDH, current_user as USUARIO, t.cod_cliente as COD_CLIENTE, c.nome_razao as "
+        "NOME_RAZAO, "
+        "c.cpf_cnpj as CPF_CNPJ, c.endereco as ENDERECO, c.numero as NUMERO, c.bairro as BAIRRO, c.cidade as "
+        "CIDADE, "
         "c.uf as UF, m.cod_vendedor as COD_VENDEDOR, v.nome as NOME_VENDEDOR, t.codigo as COD_PRODUTO, "
-        "p.nome as NOME_PRODUTO, p.unidade as UNIDADE, p.fabricante as FABRICANTE, p.tipo as TIPO, p.cor as COR, "
-        "t.quantidade as QUANTIDADE, t.valor_unitario as VALOR_UNITARIO, t.quantidade * t.valor_unitario as TOTAL "
+        "p.nome as NOME_PRODUTO, p.unidade as UNIDADE, p.fabricante as FABRICANTE, p.tipo as TIPO, p.cor as "
+        "COR, "
+        "t.quantidade as QUANTIDADE, t.valor_unitario as VALOR_UNITARIO, t.quantidade * t.valor_unitario as "
+        "TOTAL "
         "from pedidos_mestre m "
         "join trocas t on t.coddh <> '' and m.coddh starting with t.coddh "
         "left join produtos p on p.codigo = t.codigo "
@@ -271,8 +270,8 @@ QString ExchangeSql()
         "order by m.cod_vendedor");
 }
 
-std::vector<ExchangeRow> LoadExchangeRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, int orderNumber)
-{
+std::vector<ExchangeRow> LoadExchangeRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
+                                          int orderNumber) {
     db::TInfoIBQuery q(&database, &transaction);
     q.setSQL(ExchangeSql());
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsInteger(orderNumber);
@@ -307,124 +306,131 @@ std::vector<ExchangeRow> LoadExchangeRows(db::TInfoIBDatabase& database, db::TIn
     });
 }
 
-QString LoadLotOf(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, int orderNumber)
-{
+QString LoadLotOf(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction, int orderNumber) {
     db::TInfoIBQuery q(&database, &transaction);
-    q.setSQL(QStringLiteral("select cast(lm.carregamento as varchar(12)) || '/' || cast(lm.numero as varchar(12)) as prest "
-                            "from lotes_mestre lm join lotes_pedidos lp on lm.numero = lp.num_lote "
-                            "where lp.pedido = :XPEDIDO order by lm.numero"));
+    q.setSQL(QStringLiteral(
+        "select cast(lm.carregamento as varchar(12)) || '/' || cast(lm.numero as varchar(12)) as prest "
+        "from lotes_mestre lm join lotes_pedidos lp on lm.numero = lp.num_lote "
+        "where lp.pedido = :XPEDIDO order by lm.numero"));
     q.ParamByName(QStringLiteral("XPEDIDO")).setAsInteger(orderNumber);
     openRead(q, transaction);
     q.first();
     return q.eof() ? QString() : str(q, "PREST");
 }
 
-QString RouteReportSql(RouteReportKind kind, const RouteSelection& s)
-{
-    const QString palmJoin = s.BySelection ? QStringLiteral(" join pedidos_palm pp on pp.pedido = m.pedido") : QString();
+QString RouteReportSql(RouteReportKind kind, const RouteSelection& s) {
+    const QString palmJoin =
+        s.BySelection ? QStringLiteral(" join pedidos_palm pp on pp.pedido = m.pedido") : QString();
     const QString where = routeConditions(s);
     switch (kind) {
     case RouteReportKind::Commission:
         return QStringLiteral(
                    "select m.pedido as PEDIDO, m.data as DATA, i.tipo_pagamento as TIPO_PAGAMENTO, "
                    "i.comissao * i.quantidade * i.valor_original / 100 as COMISSAO_NORMAL, "
-                   "i.valor_unitario * i.quantidade as TOTAL_PEDIDO, i.valor_original * i.quantidade as total_original, "
+                   "i.valor_unitario * i.quantidade as TOTAL_PEDIDO, i.valor_original * i.quantidade as "
+                   "total_original, "
                    "i.comissao_adicional * i.quantidade as TOTAL_COMISSAO_ADICIONAL, i.nome as NOME, "
                    "i.quantidade as QUANTIDADE, p.filo as FILO "
-                   "from pedidos_produtos i join pedidos_mestre m on m.pedido = i.cod_pedido")
-             + palmJoin + QStringLiteral(" left join produtos p on p.codigo = i.codigo") + where
-             + QStringLiteral(" order by m.data, m.pedido");
+                   "from pedidos_produtos i join pedidos_mestre m on m.pedido = i.cod_pedido") +
+               palmJoin + QStringLiteral(" left join produtos p on p.codigo = i.codigo") + where +
+               QStringLiteral(" order by m.data, m.pedido");
     case RouteReportKind::Separation:
-        return QStringLiteral(
-                   "select m.data as DATA, m.pedido as PEDIDO, i.cod_pedido as COD_PEDIDO, i.codigo as CODIGO, "
-                   "i.quantidade as QUANTIDADE, i.nome as NOME, i.fabricante as FABRICANTE, i.tipo as TIPO, i.cor as COR, "
-                   "p.codigo_referencia as CODIGO_REFERENCIA, ")
-             + slotColumns()
-             + QStringLiteral("p.cd as CD from pedidos_produtos i join pedidos_mestre m on m.pedido = i.cod_pedido")
-             + palmJoin + QStringLiteral(" left join produtos p on p.codigo = i.codigo") + where
-             + QStringLiteral(" and ((i.nome like 'ARO%' and i.nome not like '%FAROL%') or i.nome like 'PNEU%' "
-                              "or i.nome like 'BICI%' or i.nome like 'KIT MONTAD%')"
-                              " order by i.nome, p.codigo_referencia");
+        return QStringLiteral("select m.data as DATA, m.pedido as PEDIDO, i.cod_pedido as COD_PEDIDO, "
+                              "i.codigo as CODIGO, "
+                              "i.quantidade as QUANTIDADE, i.nome as NOME, i.fabricante as FABRICANTE, "
+                              "i.tipo as TIPO, i.cor as COR, "
+                              "p.codigo_referencia as CODIGO_REFERENCIA, ") +
+               slotColumns() +
+               QStringLiteral(
+                   "p.cd as CD from pedidos_produtos i join pedidos_mestre m on m.pedido = i.cod_pedido") +
+               palmJoin + QStringLiteral(" left join produtos p on p.codigo = i.codigo") + where +
+               QStringLiteral(
+                   " and ((i.nome like 'ARO%' and i.nome not like '%FAROL%') or i.nome like 'PNEU%' "
+                   "or i.nome like 'BICI%' or i.nome like 'KIT MONTAD%')"
+                   " order by i.nome, p.codigo_referencia");
     case RouteReportKind::Clients:
         return QStringLiteral("select m.cod_cliente as COD_CLIENTE, m.pedido as PEDIDO, c.codigo as CODIGO, "
                               "c.nome_razao as NOME_RAZAO, c.cidade as CIDADE "
-                              "from pedidos_mestre m join clientes c on c.codigo = m.cod_cliente")
-             + palmJoin + where + QStringLiteral(" order by c.cidade, m.pedido");
+                              "from pedidos_mestre m join clientes c on c.codigo = m.cod_cliente") +
+               palmJoin + where + QStringLiteral(" order by c.cidade, m.pedido");
     }
     return {};
 }
 
-std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
-                                              const RouteSelection& selection)
-{
+std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
+                                              const RouteSelection& selection) {
     db::TInfoIBQuery q(&database, &transaction);
     q.setSQL(RouteReportSql(RouteReportKind::Commission, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return keepSelected(readAll<CommissionRow>(q, [](const db::TInfoIBQuery& r) {
-        CommissionRow c;
-        c.PEDIDO = integer(r, "PEDIDO");
-        c.DATA = date(r, "DATA");
-        c.TIPO_PAGAMENTO = str(r, "TIPO_PAGAMENTO");
-        c.COMISSAO_NORMAL = real(r, "COMISSAO_NORMAL");
-        c.TOTAL_PEDIDO = real(r, "TOTAL_PEDIDO");
-        c.total_original = real(r, "TOTAL_ORIGINAL");
-        c.TOTAL_COMISSAO_ADICIONAL = real(r, "TOTAL_COMISSAO_ADICIONAL");
-        c.NOME = str(r, "NOME");
-        c.QUANTIDADE = integer(r, "QUANTIDADE");
-        c.FILO = str(r, "FILO");
-        return c;
-                        }),
+    return keepSelected(readAll<CommissionRow>(q,
+                                               [](const db::TInfoIBQuery& r) {
+                                                   CommissionRow c;
+                                                   c.PEDIDO = integer(r, "PEDIDO");
+                                                   c.DATA = date(r, "DATA");
+                                                   c.TIPO_PAGAMENTO = str(r, "TIPO_PAGAMENTO");
+                                                   c.COMISSAO_NORMAL = real(r, "COMISSAO_NORMAL");
+                                                   c.TOTAL_PEDIDO = real(r, "TOTAL_PEDIDO");
+                                                   c.total_original = real(r, "TOTAL_ORIGINAL");
+                                                   c.TOTAL_COMISSAO_ADICIONAL =
+                                                       real(r, "TOTAL_COMISSAO_ADICIONAL");
+                                                   c.NOME = str(r, "NOME");
+                                                   c.QUANTIDADE = integer(r, "QUANTIDADE");
+                                                   c.FILO = str(r, "FILO");
+                                                   return c;
+                                               }),
                         selection);
 }
 
-std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
-                                              const RouteSelection& selection)
-{
+std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
+                                              const RouteSelection& selection) {
     db::TInfoIBQuery q(&database, &transaction);
     q.setSQL(RouteReportSql(RouteReportKind::Separation, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return keepSelected(readAll<SeparationRow>(q, [](const db::TInfoIBQuery& r) {
-        SeparationRow s;
-        s.DATA = date(r, "DATA");
-        s.PEDIDO = integer(r, "PEDIDO");
-        s.COD_PEDIDO = integer(r, "COD_PEDIDO");
-        s.CODIGO = integer(r, "CODIGO");
-        s.QUANTIDADE = integer(r, "QUANTIDADE");
-        s.NOME = str(r, "NOME");
-        s.FABRICANTE = str(r, "FABRICANTE");
-        s.TIPO = str(r, "TIPO");
-        s.COR = str(r, "COR");
-        s.CODIGO_REFERENCIA = integer(r, "CODIGO_REFERENCIA");
-        readSlots(r, s.GALPAO, s.RUA, s.COLUNA, s.LOCAL);
-        s.CD = str(r, "CD");
-        return s;
-    }),
+    return keepSelected(readAll<SeparationRow>(q,
+                                               [](const db::TInfoIBQuery& r) {
+                                                   SeparationRow s;
+                                                   s.DATA = date(r, "DATA");
+                                                   s.PEDIDO = integer(r, "PEDIDO");
+                                                   s.COD_PEDIDO = integer(r, "COD_PEDIDO");
+                                                   s.CODIGO = integer(r, "CODIGO");
+                                                   s.QUANTIDADE = integer(r, "QUANTIDADE");
+                                                   s.NOME = str(r, "NOME");
+                                                   s.FABRICANTE = str(r, "FABRICANTE");
+                                                   s.TIPO = str(r, "TIPO");
+                                                   s.COR = str(r, "COR");
+                                                   s.CODIGO_REFERENCIA = integer(r, "CODIGO_REFERENCIA");
+                                                   readSlots(r, s.GALPAO, s.RUA, s.COLUNA, s.LOCAL);
+                                                   s.CD = str(r, "CD");
+                                                   return s;
+                                               }),
                         selection);
 }
 
-std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
-                                              const RouteSelection& selection)
-{
+std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
+                                              const RouteSelection& selection) {
     db::TInfoIBQuery q(&database, &transaction);
     q.setSQL(RouteReportSql(RouteReportKind::Clients, selection));
     bindRoute(q, selection);
     openRead(q, transaction);
-    return keepSelected(readAll<ClientListRow>(q, [](const db::TInfoIBQuery& r) {
-        ClientListRow c;
-        c.COD_CLIENTE = integer(r, "COD_CLIENTE");
-        c.PEDIDO = integer(r, "PEDIDO");
-        c.CODIGO = integer(r, "CODIGO");
-        c.NOME_RAZAO = str(r, "NOME_RAZAO");
-        c.CIDADE = str(r, "CIDADE");
-        return c;
-    }),
+    return keepSelected(readAll<ClientListRow>(q,
+                                               [](const db::TInfoIBQuery& r) {
+                                                   ClientListRow c;
+                                                   c.COD_CLIENTE = integer(r, "COD_CLIENTE");
+                                                   c.PEDIDO = integer(r, "PEDIDO");
+                                                   c.CODIGO = integer(r, "CODIGO");
+                                                   c.NOME_RAZAO = str(r, "NOME_RAZAO");
+                                                   c.CIDADE = str(r, "CIDADE");
+                                                   return c;
+                                               }),
                         selection);
 }
 
-std::vector<int> ParseExceptionList(const QString& answer)
-{
+std::vector<int> ParseExceptionList(const QString& answer) {
     // Trim blanks and control characters at both ends.
     qsizetype b = 0, e = answer.size();
     while (b < e && answer.at(b).unicode() <= 0x20)

@@ -22,14 +22,15 @@
 namespace varnelo::db {
 class TInfoIBDatabase;
 class TInfoIBTransaction;
-}
+} // namespace varnelo::db
 
 namespace varnelo::printing {
 
 // The order print query for one order (":XPEDIDO"); by address: GALPAO1 first.
 QString OrderPrintSql(bool byAddress);
-std::vector<OrderPrintRow> LoadOrderPrintRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
-                                              int orderNumber, bool byAddress);
+std::vector<OrderPrintRow> LoadOrderPrintRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction, int orderNumber,
+                                              bool byAddress);
 
 // The exchange query for one order (":XPEDIDO").
 QString ExchangeSql();
@@ -45,13 +46,13 @@ struct RouteSelection {
     QDate DateFrom;
     QDate DateTo;
     int SellerCode = 0;
-    std::vector<int> Exceptions;  // order numbers left out
+    std::vector<int> Exceptions; // order numbers left out
     // "Por Seleção": the orders are filtered by the main window's filters instead of the
     // write-off condition. Empty texts (or "TODOS") mean no filter.
     bool BySelection = false;
-    QString LaunchFilter;     // pedidos_palm.lancado
-    QString OrderType;        // pedidos_palm.tipo_pedido
-    QString PaymentFilter;    // contained in pedidos_palm.pgto
+    QString LaunchFilter;  // pedidos_palm.lancado
+    QString OrderType;     // pedidos_palm.tipo_pedido
+    QString PaymentFilter; // contained in pedidos_palm.pgto
     // The main window's status filter: orders whose pedidos_palm.status is one of these. Not set:
     // every status; an empty list: no order.
     std::optional<std::vector<QString>> Statuses;
@@ -63,11 +64,14 @@ struct RouteSelection {
 // The order-number lists (exceptions, selection) are applied to the rows read, not in the SQL.
 QString RouteReportSql(RouteReportKind kind, const RouteSelection& selection);
 
-std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
+std::vector<CommissionRow> LoadCommissionRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
                                               const RouteSelection& selection);
-std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
+std::vector<SeparationRow> LoadSeparationRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
                                               const RouteSelection& selection);
-std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database, db::TInfoIBTransaction& transaction,
+std::vector<ClientListRow> LoadClientListRows(db::TInfoIBDatabase& database,
+                                              db::TInfoIBTransaction& transaction,
                                               const RouteSelection& selection);
 
 // Parses the exception answer of the route reports: blanks and control characters trimmed;

@@ -12,19 +12,27 @@ using namespace fmt;
 
 namespace {
 
-bool isTyre(const QString& name) { return name.left(4) == u"PNEU"; }
-bool isBicycle(const QString& name) { return name.left(4) == u"BICI" || name.left(10) == u"KIT MONTAD"; }
-bool isRim(const QString& name) { return name.left(3) == u"ARO" && !name.contains(u"FAROL"); }
+bool isTyre(const QString& name) {
+    return name.left(4) == u"PNEU";
+}
+bool isBicycle(const QString& name) {
+    return name.left(4) == u"BICI" || name.left(10) == u"KIT MONTAD";
+}
+bool isRim(const QString& name) {
+    return name.left(3) == u"ARO" && !name.contains(u"FAROL");
+}
 
-QString pageText(int page) { return QStringLiteral("Pag.: ") + QString::number(page); }
+QString pageText(int page) {
+    return QStringLiteral("Pag.: ") + QString::number(page);
+}
 
 // Row 2 of the commission report and the separation list: time, the date range, the user.
-void sayRangeRow(TextPage& p, const RouteReportArgs& a)
-{
+void sayRangeRow(TextPage& p, const RouteReportArgs& a) {
     p.sayTime();
     p.condensed();
-    p.say(2, 38, QStringLiteral("Inicial : ") + text::shortDate(a.DateFrom) + QStringLiteral(" / ") + QStringLiteral("Final ")
-                     + text::shortDate(a.DateTo));
+    p.say(2, 38,
+          QStringLiteral("Inicial : ") + text::shortDate(a.DateFrom) + QStringLiteral(" / ") +
+              QStringLiteral("Final ") + text::shortDate(a.DateTo));
     p.normal();
     p.sayEndingAt(2, 100, a.UserName.trimmed().toUpper());
 }
@@ -33,8 +41,7 @@ void sayRangeRow(TextPage& p, const RouteReportArgs& a)
 
 struct TermSums {
     std::array<text::Decimal, 4> V{}, C{}, A{};
-    void add(const CommissionRow& r)
-    {
+    void add(const CommissionRow& r) {
         const int term = r.TIPO_PAGAMENTO.size() == 1 ? r.TIPO_PAGAMENTO.at(0).unicode() - '0' : 0;
         if (term < 1 || term > 4)
             return;
@@ -44,8 +51,7 @@ struct TermSums {
     }
 };
 
-void commissionFirstHeader(TextPage& p, const RouteReportArgs& a, int page)
-{
+void commissionFirstHeader(TextPage& p, const RouteReportArgs& a, int page) {
     p.open();
     p.sayDate();
     p.say(1, 29, QStringLiteral("RELATORIO DE VENDEDORES"));
@@ -57,13 +63,13 @@ void commissionFirstHeader(TextPage& p, const RouteReportArgs& a, int page)
     p.say(4, 1, a.SellerCode + QStringLiteral(" - ") + a.SellerName);
     p.bold(false);
     p.say(5, 1,
-          QStringLiteral("Pedido   Data/Ped V.A Vista C.AVista A.AVist    V.30DD   C.30DD  A.30DD  V.3060DD C.3060DD "
-                         "A.3060D V.306090D C.306090 A306090    Total"));
+          QStringLiteral(
+              "Pedido   Data/Ped V.A Vista C.AVista A.AVist    V.30DD   C.30DD  A.30DD  V.3060DD C.3060DD "
+              "A.3060D V.306090D C.306090 A306090    Total"));
     p.normalRule(6);
 }
 
-void commissionContinuation(TextPage& p, int page)
-{
+void commissionContinuation(TextPage& p, int page) {
     p.open();
     p.say(0, 73, pageText(page));
     p.condensed();
@@ -71,14 +77,12 @@ void commissionContinuation(TextPage& p, int page)
 
 } // namespace
 
-void PrintRule(TSayPrint& Printer, int Row)
-{
+void PrintRule(TSayPrint& Printer, int Row) {
     Printer.Say(Row, 1, QString(79, QLatin1Char('-')));
 }
 
 QString Location(const std::array<QString, 3>& Galpao, const std::array<QString, 3>& Rua,
-                 const std::array<QString, 3>& Coluna, const std::array<QString, 3>& Local)
-{
+                 const std::array<QString, 3>& Coluna, const std::array<QString, 3>& Local) {
     const QString unused = QStringLiteral("-----");
     QString text;
     for (int slot = 0; slot < 3; ++slot) {
@@ -89,8 +93,8 @@ QString Location(const std::array<QString, 3>& Galpao, const std::array<QString,
     return text;
 }
 
-void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>& Rows, const RouteReportArgs& Args)
-{
+void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>& Rows,
+                           const RouteReportArgs& Args) {
     if (Rows.empty())
         return;
     DocumentScope document(Printer);
@@ -149,11 +153,12 @@ void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>&
         p.close();
         commissionContinuation(p, ++page);
     }
-    p.normalRule(55);  // leaves condensed pitch for the totals
+    p.normalRule(55); // leaves condensed pitch for the totals
     p.bold(true);
     static constexpr int sumCol[4] = {40, 55, 70, 85};
     const std::array<text::Decimal, 4>* sums[3] = {&report.V, &report.C, &report.A};
-    const QString labels[3] = {QStringLiteral("TOTAL DE PEDIDOS   -->"), QStringLiteral("TOTAL DE COMISSOES -->"),
+    const QString labels[3] = {QStringLiteral("TOTAL DE PEDIDOS   -->"),
+                               QStringLiteral("TOTAL DE COMISSOES -->"),
                                QStringLiteral("TOTAL C. ADICIONAIS-->")};
     for (int line = 0; line < 3; ++line) {
         const int row = 56 + line;
@@ -178,11 +183,11 @@ void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>&
 
 namespace {
 
-void separationHeader(TextPage& p, const RouteReportArgs& a, const SeparationRow& current, int page)
-{
+void separationHeader(TextPage& p, const RouteReportArgs& a, const SeparationRow& current, int page) {
     p.open();
     p.sayDate();
-    const QString centre = a.CentreName == u"VELDRA" && current.CD == u"COMERCIAL" ? QStringLiteral("COMERCIAL") : a.CentreName;
+    const QString centre =
+        a.CentreName == u"VELDRA" && current.CD == u"COMERCIAL" ? QStringLiteral("COMERCIAL") : a.CentreName;
     p.say(1, 29, QStringLiteral("RELATORIO DE SEPARACAO - ") + centre);
     p.say(1, 73, pageText(page));
     sayRangeRow(p, a);
@@ -190,16 +195,18 @@ void separationHeader(TextPage& p, const RouteReportArgs& a, const SeparationRow
     p.bold(true);
     p.condensed();
     p.say(4, 1, a.SellerCode + QStringLiteral(" - ") + a.SellerName);
-    p.say(5, 1,
-          QStringLiteral("Pedido      Codigo Quant  Descricao                          Fabricante     Tipo            Cor "
-                         "SubTotal  Localizacao"));
+    p.say(
+        5, 1,
+        QStringLiteral(
+            "Pedido      Codigo Quant  Descricao                          Fabricante     Tipo            Cor "
+            "SubTotal  Localizacao"));
     p.normalRule(6);
 }
 
 } // namespace
 
-void PrintSeparationList(TSayPrint& Printer, const std::vector<SeparationRow>& Rows, const RouteReportArgs& Args)
-{
+void PrintSeparationList(TSayPrint& Printer, const std::vector<SeparationRow>& Rows,
+                         const RouteReportArgs& Args) {
     if (Rows.empty())
         return;
     DocumentScope document(Printer);
@@ -255,8 +262,7 @@ void PrintSeparationList(TSayPrint& Printer, const std::vector<SeparationRow>& R
 
 namespace {
 
-void clientListHeader(TextPage& p, const RouteReportArgs& a, int page)
-{
+void clientListHeader(TextPage& p, const RouteReportArgs& a, int page) {
     p.open();
     p.normal();
     p.sayDate();
@@ -264,19 +270,23 @@ void clientListHeader(TextPage& p, const RouteReportArgs& a, int page)
     p.say(1, 73, pageText(page));
     p.sayTime();
     p.condensed();
-    p.say(2, 38, QStringLiteral("De : ") + text::shortDate(a.DateFrom) + QStringLiteral(" A : ") + text::shortDate(a.DateTo));
+    p.say(2, 38,
+          QStringLiteral("De : ") + text::shortDate(a.DateFrom) + QStringLiteral(" A : ") +
+              text::shortDate(a.DateTo));
     p.normalRule(3);
     p.bold(true);
     p.say(4, 1, a.SellerCode + QStringLiteral(" -  ") + a.SellerName);
     p.bold(false);
-    p.say(5, 1, QStringLiteral("Codigo Nome                                         Cidade                     Vendedor"));
+    p.say(5, 1,
+          QStringLiteral(
+              "Codigo Nome                                         Cidade                     Vendedor"));
     p.normalRule(6);
 }
 
 } // namespace
 
-void PrintClientList(TSayPrint& Printer, const std::vector<ClientListRow>& Rows, const RouteReportArgs& Args)
-{
+void PrintClientList(TSayPrint& Printer, const std::vector<ClientListRow>& Rows,
+                     const RouteReportArgs& Args) {
     if (Rows.empty())
         return;
     DocumentScope document(Printer);

@@ -16,7 +16,7 @@ struct SeparationRow {
     int QUANTIDADE = 0;
     QString NOME, FABRICANTE, TIPO, COR;
     int CODIGO_REFERENCIA = 0;
-    std::array<QString, 3> GALPAO, RUA, COLUNA, LOCAL;  // warehouse slots 1..3
+    std::array<QString, 3> GALPAO, RUA, COLUNA, LOCAL; // warehouse slots 1..3
     QString CD;
 };
 

@@ -11,14 +11,13 @@
 //
 // Errors: the printer's PrinterPortError ends the document where it was; nothing is caught.
 
+#include "platform/text/decimal.h"
 #include "src/printing/clientlistrow.h"
 #include "src/printing/commissionrow.h"
 #include "src/printing/exchangerow.h"
 #include "src/printing/orderprintrow.h"
 #include "src/printing/separationrow.h"
 #include "src/printing/tsayprint.h"
-
-#include "platform/text/decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -35,8 +34,12 @@ void PrintRule(TSayPrint& Printer, int Row);
 // when slot 1 holds the unused marker "-----", or slot 3 when slot 2 does too.
 QString Location(const std::array<QString, 3>& Galpao, const std::array<QString, 3>& Rua,
                  const std::array<QString, 3>& Coluna, const std::array<QString, 3>& Local);
-inline QString Location(const OrderPrintRow& row) { return Location(row.GALPAO, row.RUA, row.COLUNA, row.LOCAL); }
-inline QString Location(const SeparationRow& row) { return Location(row.GALPAO, row.RUA, row.COLUNA, row.LOCAL); }
+inline QString Location(const OrderPrintRow& row) {
+    return Location(row.GALPAO, row.RUA, row.COLUNA, row.LOCAL);
+}
+inline QString Location(const SeparationRow& row) {
+    return Location(row.GALPAO, row.RUA, row.COLUNA, row.LOCAL);
+}
 
 // What the route reports print in their headers. Now is the moment of printing (the current
 // time when invalid).
@@ -54,16 +57,18 @@ enum class RouteReportKind { Commission = 1, Separation = 2, Clients = 3 };
 
 // "RELATORIO DE VENDEDORES": one line per order (consecutive rows of one PEDIDO), with the
 // order's values and commissions per payment term, and the report totals.
-void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>& Rows, const RouteReportArgs& Args);
+void PrintCommissionReport(TSayPrint& Printer, const std::vector<CommissionRow>& Rows,
+                           const RouteReportArgs& Args);
 // "RELATORIO DE SEPARACAO - ...": one line per order line, grouped by product
 // (consecutive rows of one CODIGO_REFERENCIA) with the product's quantity and location.
-void PrintSeparationList(TSayPrint& Printer, const std::vector<SeparationRow>& Rows, const RouteReportArgs& Args);
+void PrintSeparationList(TSayPrint& Printer, const std::vector<SeparationRow>& Rows,
+                         const RouteReportArgs& Args);
 // "RELATORIO DOS CLIENTES": one line per order with its client.
 void PrintClientList(TSayPrint& Printer, const std::vector<ClientListRow>& Rows, const RouteReportArgs& Args);
 
 // The options of one order print (the print dialog's check boxes).
 struct OrderTextArgs {
-    int ReportType = 1;  // 0 checking copy, 1 loading copy
+    int ReportType = 1; // 0 checking copy, 1 loading copy
     bool WithObs = false;
     QString CentreName;
     QString LoadLot;
@@ -76,9 +81,9 @@ struct OrderTextArgs {
 
 // The figures computed over all rows of an order before its copies are printed.
 struct OrderSummary {
-    text::Decimal Normal, Band50, Band60, Band70, Band80, Band90;  // TOTAL per code range
-    std::array<text::Decimal, 5> T{};                               // TOTAL per payment term "1".."5"
-    std::array<QString, 4> P;     // PGTO_STR of the last row with term "1".."4"
+    text::Decimal Normal, Band50, Band60, Band70, Band80, Band90; // TOTAL per code range
+    std::array<text::Decimal, 5> T{};                             // TOTAL per payment term "1".."5"
+    std::array<QString, 4> P; // PGTO_STR of the last row with term "1".."4"
     bool Bicycles = false;
     bool Motorcycles = false;
     int Sheets = 1;
@@ -94,13 +99,14 @@ void PrintOrderText(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, 
 enum class FamilyFilter { None, Bicycles, Motorcycles };
 
 // "CONFERENCIA" of all rows. Page is the shared page counter.
-void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderSummary& Summary,
-                       const OrderTextArgs& Args, int& Page);
+void PrintCheckingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows,
+                       const OrderSummary& Summary, const OrderTextArgs& Args, int& Page);
 // "CARREGAMENTO" of the rows of the filter's family. Page is the shared page counter.
 void PrintLoadingCopy(TSayPrint& Printer, const std::vector<OrderPrintRow>& Rows, const OrderSummary& Summary,
                       const OrderTextArgs& Args, FamilyFilter Filter, int& Page);
 
 // "TROCA DE MERCADORIA" (text form); nothing is printed without rows.
-void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& Rows, const QDateTime& Now = {});
+void PrintExchangeSlipText(TSayPrint& Printer, const std::vector<ExchangeRow>& Rows,
+                           const QDateTime& Now = {});
 
 } // namespace varnelo::printing

@@ -19,31 +19,28 @@ const QByteArray TSayPrint::kCondensedOff = QByteArray("\x12", 1);
 const QByteArray TSayPrint::kBoldOn = QByteArray("\x1B\x45", 2);
 const QByteArray TSayPrint::kBoldOff = QByteArray("\x1B\x46", 2);
 const QByteArray TSayPrint::kLineEnd = QByteArray("\x0D\x0A", 2);
-const QByteArray TSayPrint::kBarcodePrefix = QByteArray("\x1B\x28\x42\x11\x00\x06\x01\x00\x10\x00\x03\x43", 12);
+const QByteArray TSayPrint::kBarcodePrefix =
+    QByteArray("\x1B\x28\x42\x11\x00\x06\x01\x00\x10\x00\x03\x43", 12);
 
 TSayPrint::TSayPrint(QObject* parent) : QObject(parent) {}
 
 TSayPrint::~TSayPrint() = default;
 
-void TSayPrint::setDelayPauseHide(int value)
-{
+void TSayPrint::setDelayPauseHide(int value) {
     m_delayPauseHide = value;
     if (value == 0)
         m_autoDelay = false;
 }
 
-void TSayPrint::setOutputFile(const QString& value)
-{
+void TSayPrint::setOutputFile(const QString& value) {
     m_outputFile = value.contains(QLatin1Char('.')) ? value : value + QStringLiteral(".txt");
 }
 
-bool TSayPrint::Cancelled()
-{
+bool TSayPrint::Cancelled() {
     return g_cancelled;
 }
 
-QString TSayPrint::OutputName() const
-{
+QString TSayPrint::OutputName() const {
     switch (m_porta) {
     case PrnFile:
         return m_outputFile;
@@ -54,23 +51,21 @@ QString TSayPrint::OutputName() const
     }
 }
 
-void TSayPrint::BeginDocument()
-{
+void TSayPrint::BeginDocument() {
     if (m_documentDepth++ == 0)
         m_documentStarted = false;
 }
 
-void TSayPrint::EndDocument()
-{
+void TSayPrint::EndDocument() {
     if (m_documentDepth > 0 && --m_documentDepth == 0)
         m_documentStarted = false;
 }
 
-void TSayPrint::Open()
-{
+void TSayPrint::Open() {
     // Inside a document only its first page empties a file; the later pages are appended.
     const bool append = m_documentDepth > 0 && m_documentStarted;
-    m_port.open(OutputName(), append ? win::PrinterPort::OpenMode::Append : win::PrinterPort::OpenMode::Truncate);
+    m_port.open(OutputName(),
+                append ? win::PrinterPort::OpenMode::Append : win::PrinterPort::OpenMode::Truncate);
     if (m_documentDepth > 0)
         m_documentStarted = true;
     PageCommand(1);
@@ -80,32 +75,27 @@ void TSayPrint::Open()
     g_cancelled = false;
 }
 
-void TSayPrint::emitBytes(const QByteArray& bytes)
-{
+void TSayPrint::emitBytes(const QByteArray& bytes) {
     m_port.write(bytes);
 }
 
-void TSayPrint::pause()
-{
+void TSayPrint::pause() {
     if (!QCoreApplication::instance())
         return;
     for (int i = 0; i < m_delayPauseHide; ++i)
         QCoreApplication::processEvents();
 }
 
-void TSayPrint::cancelDocument()
-{
+void TSayPrint::cancelDocument() {
     PageCommand(0);
     g_cancelled = true;
 }
 
-void TSayPrint::Say(int Row, int Col, const QString& Text)
-{
+void TSayPrint::Say(int Row, int Col, const QString& Text) {
     Say(Row, Col, text::CodePage::toWindows1252(Text));
 }
 
-void TSayPrint::Say(int Row, int Col, const QByteArray& Text)
-{
+void TSayPrint::Say(int Row, int Col, const QByteArray& Text) {
     if (g_cancelled)
         return;
 
@@ -161,18 +151,15 @@ void TSayPrint::Say(int Row, int Col, const QByteArray& Text)
     emitBytes(out);
 }
 
-void TSayPrint::Condensed(bool On)
-{
+void TSayPrint::Condensed(bool On) {
     emitBytes(On ? kCondensedOn : kCondensedOff);
 }
 
-void TSayPrint::Bold(bool On)
-{
+void TSayPrint::Bold(bool On) {
     emitBytes(On ? kBoldOn : kBoldOff);
 }
 
-void TSayPrint::PageCommand(quint8 Kind)
-{
+void TSayPrint::PageCommand(quint8 Kind) {
     m_pageOpen = Kind;
     if (Kind == 0 || Kind == 1) {
         emitBytes(Kind == 0 ? kFormFeed : kReset);
@@ -181,15 +168,13 @@ void TSayPrint::PageCommand(quint8 Kind)
     }
 }
 
-void TSayPrint::Close()
-{
+void TSayPrint::Close() {
     if (m_pageOpen != 0 && m_ejectPage)
         PageCommand(0);
     m_port.close();
 }
 
-void ConfigurePrinter(TSayPrint& Printer, int PortIndex, const QString& Path)
-{
+void ConfigurePrinter(TSayPrint& Printer, int PortIndex, const QString& Path) {
     Printer.setOutputFile(QString());
     Printer.setNetImpress(QString());
     if (PortIndex >= 0 && PortIndex <= 9) {
@@ -204,8 +189,7 @@ void ConfigurePrinter(TSayPrint& Printer, int PortIndex, const QString& Path)
     Printer.setImpressora(imEpsom);
 }
 
-QByteArray BarcodeText(const QString& Digits)
-{
+QByteArray BarcodeText(const QString& Digits) {
     return TSayPrint::kBarcodePrefix + Digits.toLatin1();
 }
 

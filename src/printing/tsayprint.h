@@ -34,9 +34,9 @@ Q_ENUM_NS(TImpSel)
 
 // What an OnExecutePrn handler asks for (ordinals 0..2).
 enum TActPrnDef {
-    prCancel,    // feed the form out and ignore the rest of the document
-    prPause,     // ask the user whether to go on
-    prPauseHide  // pause without asking
+    prCancel,   // feed the form out and ignore the rest of the document
+    prPause,    // ask the user whether to go on
+    prPauseHide // pause without asking
 };
 Q_ENUM_NS(TActPrnDef)
 

@@ -12,8 +12,7 @@
 namespace {
 
 // Distinct colours in a band below the host's menu bar, where the module's window sits.
-int coloursBelowMenu(const QImage& image)
-{
+int coloursBelowMenu(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 40; y < std::min(image.height(), 300); y += 3)
         for (int x = 0; x < image.width(); x += 3)
@@ -23,8 +22,7 @@ int coloursBelowMenu(const QImage& image)
 
 class HostProgram : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         dir = new QTemporaryDir();
         varnelo::schema::DemoOptions o;
         o.orders = 15;
@@ -37,8 +35,7 @@ protected:
             setupError = e.what();
         }
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete demo;
         delete dir;
         demo = nullptr;
@@ -46,8 +43,7 @@ protected:
     // A failing SetUpTestSuite alone would only show the tests as skipped.
     void SetUp() override { ASSERT_NE(demo, nullptr) << "demo databases not built: " << setupError; }
 
-    void writeSettings(const QString& support)
-    {
+    void writeSettings(const QString& support) {
         QDir().mkpath(dir->filePath("drive_c/Zav/Bin"));
         QFile ini(dir->filePath("drive_c/Zav/Bin/Zav.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -57,8 +53,7 @@ protected:
     }
 
     // Runs the host with a screenshot (and `extra` arguments); returns its exit code.
-    int runHost(const QString& shot, const QStringList& extra = {})
-    {
+    int runHost(const QString& shot, const QStringList& extra = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -66,9 +61,11 @@ protected:
         env.insert("ZAV_HOST_DIR", dir->filePath("bin"));
         env.insert("ZAV_TEST_SENHA", demo->password);
         p.setProcessEnvironment(env);
-        p.start(VARNELO_TEST_HOST, QStringList{"--plugin", VARNELO_TEST_PLUGIN, "--database", demo->centres[0].database,
-                                    "--user", demo->user, "--password-env", "ZAV_TEST_SENHA", "--token", "4242",
-                                    "--screenshot", shot} + extra);
+        p.start(VARNELO_TEST_HOST,
+                QStringList{"--plugin", VARNELO_TEST_PLUGIN, "--database", demo->centres[0].database,
+                            "--user", demo->user, "--password-env", "ZAV_TEST_SENHA", "--token", "4242",
+                            "--screenshot", shot} +
+                    extra);
         EXPECT_TRUE(p.waitForFinished(120000));
         out = QString::fromUtf8(p.readAllStandardOutput());
         err = QString::fromUtf8(p.readAllStandardError());
@@ -86,8 +83,7 @@ varnelo::schema::DemoSet* HostProgram::demo = nullptr;
 
 } // namespace
 
-TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
-{
+TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot) {
     writeSettings(demo->supportDatabase);
     const QString shot = dir->filePath("modulo.png");
     EXPECT_EQ(runHost(shot), 0) << out.toStdString() << err.toStdString();
@@ -105,8 +101,7 @@ TEST_F(HostProgram, OpensTheModuleAndSavesAScreenshot)
     EXPECT_GT(coloursBelowMenu(image), 20); // the module's filters and tabs, not an empty area
 }
 
-TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
-{
+TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed) {
     writeSettings(dir->filePath("db/nao-existe.fdb")); // the support connection fails
     const QString shot = dir->filePath("falha.png");
     EXPECT_EQ(runHost(shot, {"--verbose"}), 1) << out.toStdString() << err.toStdString();
@@ -121,8 +116,7 @@ TEST_F(HostProgram, AStartUpErrorIsShownAndTheModuleStaysClosed)
 }
 
 // Usage is printed and the program ends well, even where there is no display to connect to.
-TEST(HostProgramUsage, HelpPrintsTheUsageWithoutADisplay)
-{
+TEST(HostProgramUsage, HelpPrintsTheUsageWithoutADisplay) {
     for (const char* option : {"--help", "-h"}) {
         SCOPED_TRACE(option);
         QProcess p;

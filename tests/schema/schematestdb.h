@@ -9,15 +9,13 @@
 
 #include <QTemporaryDir>
 #include <QVariant>
-
 #include <memory>
 
 namespace varnelo::schema::test {
 
 inline const QDate kReference(2026, 12, 23);
 
-inline DemoOptions smallOptions()
-{
+inline DemoOptions smallOptions() {
     DemoOptions o;
     o.seed = 4242;
     o.referenceDate = kReference;
@@ -30,8 +28,7 @@ inline DemoOptions smallOptions()
 
 // Attaches to a demo database in embedded mode, or through a server for a server string.
 inline firebird::Attachment attach(const QString& database, const QString& user = QStringLiteral("SYSDBA"),
-                                   const QString& password = {})
-{
+                                   const QString& password = {}) {
     firebird::Attachment db;
     firebird::AttachOptions options;
     options.embeddedOnly = database.startsWith(u'/');
@@ -40,8 +37,7 @@ inline firebird::Attachment attach(const QString& database, const QString& user 
 }
 
 // The first column of the first row, or a null QVariant when there is no row.
-inline QVariant scalar(firebird::Attachment& db, const QString& sql, const QVariantList& params = {})
-{
+inline QVariant scalar(firebird::Attachment& db, const QString& sql, const QVariantList& params = {}) {
     firebird::Transaction tr(db);
     tr.start();
     firebird::Statement st(tr, sql);
@@ -56,8 +52,7 @@ inline QVariant scalar(firebird::Attachment& db, const QString& sql, const QVari
     return v;
 }
 
-inline void exec(firebird::Attachment& db, const QString& sql, const QVariantList& params = {})
-{
+inline void exec(firebird::Attachment& db, const QString& sql, const QVariantList& params = {}) {
     firebird::Transaction tr(db);
     tr.start();
     firebird::Statement st(tr, sql);
@@ -68,8 +63,7 @@ inline void exec(firebird::Attachment& db, const QString& sql, const QVariantLis
 }
 
 // One demo set per test program, built on first use and removed with the program.
-inline const DemoSet& sharedDemoSet()
-{
+inline const DemoSet& sharedDemoSet() {
     static std::unique_ptr<QTemporaryDir> dir;
     static DemoSet set;
     if (!dir) {

@@ -13,16 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace varnelo::test {
 
 // Created once and never destroyed: tearing Qt down during static destruction at exit crashes.
-inline QApplication& widgetApp()
-{
+inline QApplication& widgetApp() {
     static int argc = 1;
     static char name[] = "module-tests";
     static char* argv[] = {name, nullptr};
@@ -32,8 +29,7 @@ inline QApplication& widgetApp()
 
 class ModuleEnvironment {
 public:
-    ModuleEnvironment()
-    {
+    ModuleEnvironment() {
         if (!m_dir.isValid())
             throw std::runtime_error("no temporary folder");
         schema::DemoOptions options;
@@ -58,8 +54,7 @@ public:
     QString mainDatabase() const { return m_demo.centres[0].database; }
 
     // Zav.ini with the default store and the support database, direct mode.
-    void writeSettings(const QString& storeDefault, const QString& supportDatabase = {}) const
-    {
+    void writeSettings(const QString& storeDefault, const QString& supportDatabase = {}) const {
         QFile ini(driveC() + "/Zav/Bin/Zav.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const QString support = supportDatabase.isEmpty() ? m_demo.supportDatabase : supportDatabase;
@@ -69,8 +64,7 @@ public:
     }
 
     // What the host does before it opens the module.
-    void writeCachedTables() const
-    {
+    void writeCachedTables() const {
         firebird::Attachment db;
         db.attach(mainDatabase(), m_demo.user, m_demo.password);
         zavhost::CachedTableWriter(tempData()).writeAll(db);
@@ -88,8 +82,7 @@ private:
 // (a failing SetUpTestSuite alone would only show the tests as skipped).
 class DemoFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         widgetApp(); // before any fixture's widgets
         try {
             env = new ModuleEnvironment();
@@ -97,8 +90,7 @@ protected:
             setupError = e.what();
         }
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete env;
         env = nullptr;
         setupError.clear();

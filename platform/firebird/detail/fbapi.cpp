@@ -6,39 +6,33 @@
 
 namespace varnelo::firebird::detail {
 
-Firebird::IMaster* master()
-{
+Firebird::IMaster* master() {
     static Firebird::IMaster* const instance = Firebird::fb_get_master_interface();
     return instance;
 }
 
-Firebird::IUtil* util()
-{
+Firebird::IUtil* util() {
     static Firebird::IUtil* const instance = master()->getUtilInterface();
     return instance;
 }
 
 Status::Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
 
-Status::~Status()
-{
+Status::~Status() {
     m_status->dispose();
 }
 
-bool Status::failed() const
-{
+bool Status::failed() const {
     return (m_status->getState() & Firebird::IStatus::STATE_ERRORS) != 0;
 }
 
-void Status::check(const QString& operation, const QString& sql)
-{
+void Status::check(const QString& operation, const QString& sql) {
     if (failed())
         raise(operation, sql);
     m_wrapper.init();
 }
 
-void Status::raise(const QString& operation, const QString& sql)
-{
+void Status::raise(const QString& operation, const QString& sql) {
     // The whole status, one line per entry, as the server formats it; messages can be long
     // (nested procedure calls), so grow the buffer until the text fits.
     std::vector<char> buffer(2048);

@@ -3,9 +3,8 @@
 // every failure into a DatabaseError. Status uses the non-throwing wrapper, so no exception of
 // the library can escape (an escaped one would abort the process).
 
-#include <firebird/Interface.h>
-
 #include <QString>
+#include <firebird/Interface.h>
 
 namespace varnelo::firebird::detail {
 

@@ -5,14 +5,13 @@
 
 #include "platform/core/error.h"
 #include "platform/firebird/columninfo.h"
+#include "platform/firebird/detail/fbapi.h"
 #include "platform/firebird/namedparameters.h"
 #include "platform/firebird/statementtype.h"
-#include "platform/firebird/detail/fbapi.h"
 
-#include <QString>
 #include <QDateTime>
+#include <QString>
 #include <QVariant>
-
 #include <cstdint>
 #include <memory>
 #include <vector>

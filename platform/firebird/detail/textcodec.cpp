@@ -6,8 +6,7 @@ namespace varnelo::firebird::detail {
 
 using text::CodePage;
 
-unsigned bytesPerChar(unsigned cs)
-{
+unsigned bytesPerChar(unsigned cs) {
     switch (charSetOf(cs)) {
     case CsUtf8:
         return 4;
@@ -18,15 +17,13 @@ unsigned bytesPerChar(unsigned cs)
     }
 }
 
-QString decodeText(const char* data, qsizetype length, unsigned cs)
-{
+QString decodeText(const char* data, qsizetype length, unsigned cs) {
     if (isUtf8CharSet(cs))
         return QString::fromUtf8(data, length);
     return CodePage::fromWindows1252(QByteArrayView(data, length));
 }
 
-bool encodeText(const QString& text, unsigned cs, QByteArray& out)
-{
+bool encodeText(const QString& text, unsigned cs, QByteArray& out) {
     if (isUtf8CharSet(cs)) {
         out = text.toUtf8();
         return true;
@@ -45,13 +42,13 @@ bool encodeText(const QString& text, unsigned cs, QByteArray& out)
 
 namespace varnelo::firebird::detail {
 
-QByteArray encodeSql(const QString& sql, const QString& operation)
-{
+QByteArray encodeSql(const QString& sql, const QString& operation) {
     qsizetype inexact = 0;
     QByteArray bytes = CodePage::toWindows1252(sql, &inexact);
     if (inexact != 0)
-        throw Error(QStringLiteral("O comando SQL contém caracteres que não existem na página de código 1252."),
-                    operation, sql);
+        throw Error(
+            QStringLiteral("O comando SQL contém caracteres que não existem na página de código 1252."),
+            operation, sql);
     return bytes;
 }
 

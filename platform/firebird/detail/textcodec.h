@@ -17,9 +17,15 @@ enum CharSetId : unsigned {
     CsWin1252 = 53,
 };
 
-inline unsigned charSetOf(unsigned charSetField) { return charSetField & 0xFFu; }
-inline bool isUtf8CharSet(unsigned cs) { return charSetOf(cs) == CsUtf8 || charSetOf(cs) == CsUnicodeFss; }
-inline bool isOctets(unsigned cs) { return charSetOf(cs) == CsOctets; }
+inline unsigned charSetOf(unsigned charSetField) {
+    return charSetField & 0xFFu;
+}
+inline bool isUtf8CharSet(unsigned cs) {
+    return charSetOf(cs) == CsUtf8 || charSetOf(cs) == CsUnicodeFss;
+}
+inline bool isOctets(unsigned cs) {
+    return charSetOf(cs) == CsOctets;
+}
 // Maximum bytes per character of a character set.
 unsigned bytesPerChar(unsigned cs);
 

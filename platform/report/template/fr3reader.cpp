@@ -106,7 +106,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
                                         const Limits& limits) {
     const QString what = label(sourceName);
     if (bytes.size() > limits.maxBytes) {
-        throw ReportError(QStringLiteral("%1: arquivo grande demais (%2 bytes)").arg(what, QString::number(bytes.size())));
+        throw ReportError(
+            QStringLiteral("%1: arquivo grande demais (%2 bytes)").arg(what, QString::number(bytes.size())));
     }
     QByteArray buffer = repairEncoding(bytes);
     if (buffer.trimmed().isEmpty()) {
@@ -145,8 +146,8 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         Item it = todo.back();
         todo.pop_back();
         if (++elements > limits.maxElements) {
-            throw ReportError(
-                QStringLiteral("%1: elementos demais (mais de %2)").arg(what, QString::number(limits.maxElements)));
+            throw ReportError(QStringLiteral("%1: elementos demais (mais de %2)")
+                                  .arg(what, QString::number(limits.maxElements)));
         }
         for (pugi::xml_attribute a : it.node.attributes()) {
             QString name = decode(a.name());
@@ -171,9 +172,10 @@ std::unique_ptr<Report> Fr3Reader::read(const QByteArray& bytes, const QString& 
         }
         if (!elems.empty() && it.depth + 1 > limits.maxDepth) {
             QString obj = it.target->name().isEmpty() ? it.target->className() : it.target->name();
-            throw ReportError(QStringLiteral("%1: '%2' aninha elementos em mais de %3 níveis (linha %4)")
-                                  .arg(what, obj, QString::number(limits.maxDepth),
-                                       QString::number(lineOf(buffer, qsizetype(elems.front().offset_debug())))));
+            throw ReportError(
+                QStringLiteral("%1: '%2' aninha elementos em mais de %3 níveis (linha %4)")
+                    .arg(what, obj, QString::number(limits.maxDepth),
+                         QString::number(lineOf(buffer, qsizetype(elems.front().offset_debug())))));
         }
         std::vector<Item> next;
         for (pugi::xml_node c : elems) {
@@ -194,8 +196,8 @@ std::unique_ptr<Report> Fr3Reader::readFile(const QString& path, const Limits& l
             QStringLiteral("Não foi possível abrir o modelo '%1': %2").arg(path, f.errorString()));
     }
     if (f.size() > limits.maxBytes) {
-        throw ReportError(
-            QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)").arg(path, QString::number(f.size())));
+        throw ReportError(QStringLiteral("Modelo '%1': arquivo grande demais (%2 bytes)")
+                              .arg(path, QString::number(f.size())));
     }
     return read(f.readAll(), QFileInfo(path).fileName(), limits);
 }

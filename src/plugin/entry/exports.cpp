@@ -10,10 +10,9 @@
 using namespace varnelo;
 
 VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win::HostWindow parentWindow,
-                                               std::uint32_t hostToken, std::uint32_t /*unused*/,
-                                               win::HostStr databaseName, win::HostStr userName,
-                                               win::HostStr password, win::HostStr unusedText)
-{
+                                                      std::uint32_t hostToken, std::uint32_t /*unused*/,
+                                                      win::HostStr databaseName, win::HostStr userName,
+                                                      win::HostStr password, win::HostStr unusedText) {
     // The module only takes references to the host's strings, for the length of the call.
     const win::HostStringRef c(caption), db(databaseName), u(userName), p(password), x(unusedText);
     try {
@@ -30,27 +29,22 @@ VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL CallProc(win::HostStr caption, win:
     }
 }
 
-VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Description(win::Bstr* result)
-{
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Description(win::Bstr* result) {
     win::bstrAssign(result, QStringLiteral("Caixa de Entrada"));
 }
 
-VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Category(win::Bstr* result)
-{
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL Category(win::Bstr* result) {
     win::bstrAssign(result, QStringLiteral("Força de Vendas"));
 }
 
-VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL SelectIcon()
-{
+VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL SelectIcon() {
     return 13;
 }
 
-VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL CategoryIcon()
-{
+VARNELO_MODULE_EXPORT std::int32_t VARNELO_HOST_CALL CategoryIcon() {
     return 7;
 }
 
-VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL NewPosition()
-{
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL NewPosition() {
     plugin::entry::ModuleStartup::newPosition();
 }

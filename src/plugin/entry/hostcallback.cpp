@@ -13,8 +13,7 @@ namespace varnelo::plugin::entry {
 namespace {
 
 // The running program's own export of that name, or null.
-void* programSymbol(const char* name)
-{
+void* programSymbol(const char* name) {
 #if defined(_WIN32)
     return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name));
 #else
@@ -24,8 +23,7 @@ void* programSymbol(const char* name)
 
 } // namespace
 
-bool callHostSetLibOpen(std::uint32_t token)
-{
+bool callHostSetLibOpen(std::uint32_t token) {
     void* symbol = programSymbol(win::SetLibOpenName);
     if (!symbol)
         return false;

@@ -44,8 +44,7 @@ QString messageOf(const std::exception& e) {
 
 // A support database that fails while the settings file does not name one: the clerk is told
 // which file and key would set it, since the server's text alone points at a default nobody chose.
-void connectSupport(inbox::TFormPrincipal& form)
-{
+void connectSupport(inbox::TFormPrincipal& form) {
     const win::IniFile settings = plugin::hostSettings();
     const bool named = settings.valueExists(QStringLiteral("General"), QStringLiteral("DBSuporte"));
     const QString database = plugin::SupportDatabaseName();
@@ -77,13 +76,14 @@ std::vector<Step> steps(inbox::TFormPrincipal* form, inbox::OrderList* orders, l
              callHostSetLibOpen(state.HostToken);
          }},
         {"Caption", [form, &args] { form->setCaption(args.caption); }},
-        {"ConnectMain", [form, &args] { form->connectMain(args.databaseName, args.userName, args.password); }},
+        {"ConnectMain",
+         [form, &args] { form->connectMain(args.databaseName, args.userName, args.password); }},
         {"ConnectSupport", [form] { connectSupport(*form); }},
         {"UploadUrl",
          [&state] {
              QVariant url;
              plugin::LookupCached(QStringLiteral("seg05.data"), QStringLiteral("url_xml_upload"), QString(),
-                                   url);
+                                  url);
              state.UploadUrl = url.isNull() ? QString() : url.toString();
          }},
         {"CachePaymentTypes", [form] { plugin::CachePaymentTypes(form->DBSuporte()); }},

@@ -11,15 +11,13 @@ struct UnloadGuard {
 
 } // namespace
 
-ModuleState& ModuleState::instance()
-{
+ModuleState& ModuleState::instance() {
     static ModuleState state;
     static UnloadGuard guard;
     return state;
 }
 
-void ModuleState::clear()
-{
+void ModuleState::clear() {
     UploadUrl.clear();
 }
 

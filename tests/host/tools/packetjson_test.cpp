@@ -1,8 +1,8 @@
 // The packet <-> JSON lines tool: dumps rebuild the same bytes, values appear typed, bad lines
 // are refused with their line number, and the program itself works on real files.
 
-#include "platform/dataset/packetjson.h"
 #include "platform/dataset/packeterror.h"
+#include "platform/dataset/packetjson.h"
 #include "platform/dataset/tclientdataset.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo::dataset;
@@ -67,11 +66,15 @@ TEST(PacketJson, DumpsRebuildTheSameBytes) {
 TEST(PacketJson, ValuesAreTyped) {
     QList<QByteArray> lines = PacketJson::toJsonLines(mixedPacket()).split('\n');
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[1], QByteArray("{\"ID\":9007199254740993,\"NOME\":\"D'ÁVILA \\\"X\\\"\",\"VALOR\":\"1234567890123456.78\","
-                                   "\"DATA\":\"2024-02-29\",\"HORA\":\"07:05:03.120\",\"QUANDO\":\"1999-12-31T23:59:59.999\","
-                                   "\"OK\":false,\"FOTO\":\"AP8Q\",\"TAXA\":0.1}"));
-    EXPECT_EQ(lines[2], QByteArray("{\"ID\":null,\"NOME\":null,\"VALOR\":-0.05,\"DATA\":null,\"HORA\":null,\"QUANDO\":null,"
-                                   "\"OK\":null,\"FOTO\":null,\"TAXA\":null}"));
+    EXPECT_EQ(lines[1],
+              QByteArray(
+                  "{\"ID\":9007199254740993,\"NOME\":\"D'ÁVILA \\\"X\\\"\",\"VALOR\":\"1234567890123456.78\","
+                  "\"DATA\":\"2024-02-29\",\"HORA\":\"07:05:03.120\",\"QUANDO\":\"1999-12-31T23:59:59.999\","
+                  "\"OK\":false,\"FOTO\":\"AP8Q\",\"TAXA\":0.1}"));
+    EXPECT_EQ(
+        lines[2],
+        QByteArray("{\"ID\":null,\"NOME\":null,\"VALOR\":-0.05,\"DATA\":null,\"HORA\":null,\"QUANDO\":null,"
+                   "\"OK\":null,\"FOTO\":null,\"TAXA\":null}"));
     QJsonObject head = QJsonDocument::fromJson(lines[0]).object();
     EXPECT_EQ(head["fields"].toArray().size(), 9);
     EXPECT_EQ(head["fields"].toArray()[2].toObject()["type"].toString(), "bcd");
@@ -111,19 +114,24 @@ TEST(PacketJson, BadLinesAreRefusedWithTheirLineNumber) {
         {"bad base64", head + "\n{\"FOTO\":\"***\"}", "'FOTO'"},
         {"too long", head + "\n{\"NOME\":\"" + QByteArray(41, 'x') + "\"}", "'NOME'"},
         {"too many decimals", head + "\n{\"VALOR\":\"1.234\"}", "'VALOR'"},
-        {"bad property", "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"properties\":[{\"name\":\"X\",\"size\":2,\"type\":2,\"raw\":\"@@\"}]}]}", "base64"},
+        {"bad property",
+         "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"properties\":[{\"name\":\"X\",\"size\":2,"
+         "\"type\":2,\"raw\":\"@@\"}]}]}",
+         "base64"},
         {"longer than the stated WIDTH",
          "{\"fields\":[{\"name\":\"S\",\"type\":\"string\",\"packetSize\":1,\"packetType\":73,"
          "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]}]}\n{\"S\":\"abcd\"}",
          "largura declarada"},
-        {"encoding for another type", "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"packetSize\":1,\"packetType\":73}]}", "'A'"},
+        {"encoding for another type",
+         "{\"fields\":[{\"name\":\"A\",\"type\":\"integer\",\"packetSize\":1,\"packetType\":73}]}", "'A'"},
     };
     for (const Case& c : cases) {
         try {
             PacketJson::fromJsonLines(c.text);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const PacketError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)))
+                << c.name << ": " << e.message().toStdString();
         }
     }
 }
@@ -150,7 +158,8 @@ TEST(PacketJson, ProgramDumpsAndBuildsFiles) {
 // A hand-edited first line may keep a field's packet words but lose its properties; the packet
 // still has to describe the field, or its values would not read back.
 TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
-    QByteArray json = "{\"fields\":[{\"name\":\"N\",\"type\":\"bcd\",\"precision\":15,\"scale\":2,\"packetSize\":10,\"packetType\":5},"
+    QByteArray json = "{\"fields\":[{\"name\":\"N\",\"type\":\"bcd\",\"precision\":15,\"scale\":2,"
+                      "\"packetSize\":10,\"packetType\":5},"
                       "{\"name\":\"C\",\"type\":\"currency\",\"packetSize\":8,\"packetType\":4},"
                       "{\"name\":\"S\",\"type\":\"string\",\"size\":10,\"packetSize\":1,\"packetType\":73,"
                       "\"properties\":[{\"name\":\"WIDTH\",\"size\":2,\"type\":2,\"value\":3}]},"
@@ -171,7 +180,8 @@ TEST(PacketJson, FieldsAreDescribedEvenWhenPropertiesWereDropped) {
 }
 
 TEST(PacketJson, IntegersTheFieldCannotHoldAreRefused) {
-    const QByteArray head = "{\"fields\":[{\"name\":\"G\",\"type\":\"largeint\"},{\"name\":\"W\",\"type\":\"longword\"}]}\n";
+    const QByteArray head =
+        "{\"fields\":[{\"name\":\"G\",\"type\":\"largeint\"},{\"name\":\"W\",\"type\":\"longword\"}]}\n";
     struct Case {
         const char* row;
         const char* field; // nullptr: builds and dumps back the same row
@@ -220,8 +230,8 @@ TEST(PacketJson, InvalidStoredMomentsDumpAsTheirNumberAndFail) {
         {"datetime", "\"2024-01-31T00:00:00.000\"", f64(std::nan("")), "{\"invalid\":\"NaN\"}"},
     };
     for (const Case& c : cases) {
-        QByteArray packet = PacketJson::fromJsonLines(QByteArray("{\"fields\":[{\"name\":\"M\",\"type\":\"") + c.type +
-                                                      "\"}]}\n{\"M\":" + c.valid + "}");
+        QByteArray packet = PacketJson::fromJsonLines(QByteArray("{\"fields\":[{\"name\":\"M\",\"type\":\"") +
+                                                      c.type + "\"}]}\n{\"M\":" + c.valid + "}");
         packet.replace(packet.size() - c.stored.size(), c.stored.size(), c.stored);
         QStringList problems;
         QByteArray row = PacketJson::toJsonLines(packet, &problems).split('\n').value(1);
@@ -236,7 +246,8 @@ TEST(PacketJson, InvalidStoredMomentsDumpAsTheirNumberAndFail) {
     }
 
     // The program still writes the dump, names the value and fails.
-    QByteArray packet = PacketJson::fromJsonLines("{\"fields\":[{\"name\":\"M\",\"type\":\"time\"}]}\n{\"M\":\"00:00:00\"}");
+    QByteArray packet =
+        PacketJson::fromJsonLines("{\"fields\":[{\"name\":\"M\",\"type\":\"time\"}]}\n{\"M\":\"00:00:00\"}");
     packet.replace(packet.size() - 4, 4, i32(90000000));
     QTemporaryDir dir;
     QFile f(dir.filePath("bad.cds"));
@@ -252,11 +263,13 @@ TEST(PacketJson, InvalidStoredMomentsDumpAsTheirNumberAndFail) {
 
 TEST(PacketJson, PendingChangesDumpInTheirRowOrder) {
     // ID INT(4); rows 10 (ORG), 20, 30 (NEW), 11 (modifies row 1); log: insert 3, modify 1 -> 4.
-    QByteArray p = QByteArray::fromHex(QByteArray("96 19 E0 BD 01 00 00 00 18 00 00 00 01 00 04 00 00 00 03 00 00 00 00 00"
-                                       "02 49 44 04 00 01 00 00 00 00 00"
-                                       "01 00 0A 43 48 41 4E 47 45 5F 4C 4F 47 04 00 82 00 06 00 00 00"
-                                       "03 00 00 00 00 00 00 00 04 00 00 00 04 00 00 00 01 00 00 00 08 00 00 00"
-                                       "01 00 0A 00 00 00 00 00 14 00 00 00 04 00 1E 00 00 00 08 00 0B 00 00 00").replace(' ', ""));
+    QByteArray p = QByteArray::fromHex(
+        QByteArray("96 19 E0 BD 01 00 00 00 18 00 00 00 01 00 04 00 00 00 03 00 00 00 00 00"
+                   "02 49 44 04 00 01 00 00 00 00 00"
+                   "01 00 0A 43 48 41 4E 47 45 5F 4C 4F 47 04 00 82 00 06 00 00 00"
+                   "03 00 00 00 00 00 00 00 04 00 00 00 04 00 00 00 01 00 00 00 08 00 00 00"
+                   "01 00 0A 00 00 00 00 00 14 00 00 00 04 00 1E 00 00 00 08 00 0B 00 00 00")
+            .replace(' ', ""));
     p[22] = char((p.size() - 4 * 6) & 0xFF);
     QByteArray lines = PacketJson::toJsonLines(p);
     const QList<QByteArray> expected = {"{\"ID\":11}", "{\"ID\":20}", "{\"ID\":30}"};
@@ -265,8 +278,9 @@ TEST(PacketJson, PendingChangesDumpInTheirRowOrder) {
 }
 
 TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
-    const QByteArray head = "{\"fields\":[{\"name\":\"DATA\",\"type\":\"date\"},{\"name\":\"HORA\",\"type\":\"time\"},"
-                            "{\"name\":\"QUANDO\",\"type\":\"datetime\"},{\"name\":\"NOME\",\"type\":\"string\",\"size\":10}]}\n";
+    const QByteArray head =
+        "{\"fields\":[{\"name\":\"DATA\",\"type\":\"date\"},{\"name\":\"HORA\",\"type\":\"time\"},"
+        "{\"name\":\"QUANDO\",\"type\":\"datetime\"},{\"name\":\"NOME\",\"type\":\"string\",\"size\":10}]}\n";
     struct Case {
         const char* row;
         const char* messagePart; // nullptr: accepted
@@ -279,7 +293,9 @@ TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
         {"{\"HORA\":\"24:00:00\"}", "24:00:00"},
         {"{\"QUANDO\":\"2024-01-31T24:00:00\"}", "24:00:00"},
         {"{\"NOME\":\"A\\u0000B\"}", "caractere nulo"},
-        {"{\"DATA\":\"2024-01-31\",\"HORA\":\"00:00:00\",\"QUANDO\":\"2024-01-31T23:59:59.999\",\"NOME\":\"A-B+C\"}", nullptr},
+        {"{\"DATA\":\"2024-01-31\",\"HORA\":\"00:00:00\",\"QUANDO\":\"2024-01-31T23:59:59.999\",\"NOME\":\"A-"
+         "B+C\"}",
+         nullptr},
         {"{\"QUANDO\":\"2024-01-31\"}", nullptr},
     };
     for (const Case& c : cases) {
@@ -288,7 +304,8 @@ TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
             EXPECT_EQ(c.messagePart, nullptr) << c.row << ": no error";
         } catch (const PacketError& e) {
             ASSERT_NE(c.messagePart, nullptr) << c.row << ": " << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)) && e.message().contains("linha 2"))
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)) &&
+                        e.message().contains("linha 2"))
                 << c.row << ": " << e.message().toStdString();
         }
     }
@@ -296,13 +313,14 @@ TEST(PacketJson, MomentsAndTextsTheFieldCannotKeepAreRefused) {
 
 TEST(PacketJson, ProgramDumpsRowsetXml) {
     QTemporaryDir dir;
-    const QByteArray xml = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                           "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
-                           "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
-                           "<s:AttributeType name='SEG07.CODIGO' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
-                           "<s:AttributeType name='VALOR' rs:number='2'><s:datatype dt:type='number' rs:dbtype='numeric' "
-                           "rs:precision='15' rs:scale='2'/></s:AttributeType></s:ElementType></s:Schema>"
-                           "<rs:data><z:row SEG07.CODIGO='12' VALOR='123.45'/><z:row SEG07.CODIGO='13'/></rs:data></xml>";
+    const QByteArray xml =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+        "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' xmlns:rs='urn:schemas-microsoft-com:rowset' "
+        "xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'><s:ElementType name='row' content='eltOnly'>"
+        "<s:AttributeType name='SEG07.CODIGO' rs:number='1'><s:datatype dt:type='int'/></s:AttributeType>"
+        "<s:AttributeType name='VALOR' rs:number='2'><s:datatype dt:type='number' rs:dbtype='numeric' "
+        "rs:precision='15' rs:scale='2'/></s:AttributeType></s:ElementType></s:Schema>"
+        "<rs:data><z:row SEG07.CODIGO='12' VALOR='123.45'/><z:row SEG07.CODIGO='13'/></rs:data></xml>";
     auto write = [&](const char* name, const QByteArray& bytes) {
         QFile f(dir.filePath(QLatin1String(name)));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());

@@ -1,5 +1,4 @@
 #include "host/zav/cachedtablewriter.h"
-
 #include "platform/dataset/tclientdataset.h"
 #include "platform/firebird/attachment.h"
 #include "platform/firebird/statement.h"
@@ -17,8 +16,7 @@ namespace {
 struct Demo {
     QTemporaryDir dir;
     varnelo::schema::DemoSet set;
-    Demo()
-    {
+    Demo() {
         varnelo::schema::DemoOptions o;
         o.orders = 10;
         o.otherCentreOrders = 3;
@@ -30,8 +28,7 @@ struct Demo {
 
 } // namespace
 
-TEST(CachedTableWriter, WritesTheThreeHostTablesFromTheCentreDatabase)
-{
+TEST(CachedTableWriter, WritesTheThreeHostTablesFromTheCentreDatabase) {
     Demo demo;
     varnelo::firebird::Attachment db;
     db.attach(demo.set.centres[0].database, demo.set.user, demo.set.password);
@@ -63,9 +60,9 @@ TEST(CachedTableWriter, WritesTheThreeHostTablesFromTheCentreDatabase)
     TClientDataSet seg07;
     seg07.loadFromFile(folder + "/seg07.data");
     EXPECT_EQ(seg07.recordCount(), demo.set.centres.size());
-    for (const char* column : {"NOME", "DB", "CD", "excluir_pedido", "altera_pedido_original", "marca_falta",
-                               "troca_cliente", "trocar_prazos", "impressao_pedido_livre", "excluir_boleto",
-                               "baixar_boleto", "limite_fat_entrada"})
+    for (const char* column :
+         {"NOME", "DB", "CD", "excluir_pedido", "altera_pedido_original", "marca_falta", "troca_cliente",
+          "trocar_prazos", "impressao_pedido_livre", "excluir_boleto", "baixar_boleto", "limite_fat_entrada"})
         EXPECT_NE(seg07.findField(column), nullptr) << column;
     for (const auto& centre : demo.set.centres) {
         ASSERT_TRUE(seg07.locate("NOME", centre.name)) << centre.name.toStdString();
@@ -74,8 +71,7 @@ TEST(CachedTableWriter, WritesTheThreeHostTablesFromTheCentreDatabase)
     db.detach();
 }
 
-TEST(CachedTableWriter, NothingIsWrittenWhenTheDatabaseCannotBeRead)
-{
+TEST(CachedTableWriter, NothingIsWrittenWhenTheDatabaseCannotBeRead) {
     QTemporaryDir dir;
     varnelo::firebird::Attachment empty; // not connected
     EXPECT_ANY_THROW(varnelo::zavhost::CachedTableWriter(dir.filePath("TempData")).writeAll(empty));

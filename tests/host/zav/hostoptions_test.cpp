@@ -7,8 +7,7 @@
 
 using varnelo::zavhost::HostOptions;
 
-TEST(HostOptions, CommandLineOverridesTheSettingsFile)
-{
+TEST(HostOptions, CommandLineOverridesTheSettingsFile) {
     QTemporaryDir dir;
     const QString ini = dir.filePath("zav-host.ini");
     QFile f(ini);
@@ -29,8 +28,8 @@ TEST(HostOptions, CommandLineOverridesTheSettingsFile)
     EXPECT_FALSE(fromFile.openAtStart);
 
     HostOptions both;
-    ASSERT_EQ(HostOptions::parse({"--settings", ini, "--database", "/outro.fdb", "--password-env", "ZAV_TEST_SENHA_CLI",
-                                  "--token", "4242", "--screenshot", "a.png"},
+    ASSERT_EQ(HostOptions::parse({"--settings", ini, "--database", "/outro.fdb", "--password-env",
+                                  "ZAV_TEST_SENHA_CLI", "--token", "4242", "--screenshot", "a.png"},
                                  both),
               std::nullopt);
     EXPECT_EQ(both.database, "/outro.fdb");
@@ -41,8 +40,7 @@ TEST(HostOptions, CommandLineOverridesTheSettingsFile)
     EXPECT_TRUE(both.openAtStart); // a screenshot needs the module open
 }
 
-TEST(HostOptions, BadCommandLinesAreRefused)
-{
+TEST(HostOptions, BadCommandLinesAreRefused) {
     struct Case {
         const char* name;
         QStringList args;
@@ -56,6 +54,7 @@ TEST(HostOptions, BadCommandLinesAreRefused)
     for (const Case& c : cases) {
         HostOptions o;
         o.settingsFile.clear();
-        EXPECT_NE(HostOptions::parse(QStringList{"--settings", "/nao/existe.ini"} + c.args, o), std::nullopt) << c.name;
+        EXPECT_NE(HostOptions::parse(QStringList{"--settings", "/nao/existe.ini"} + c.args, o), std::nullopt)
+            << c.name;
     }
 }

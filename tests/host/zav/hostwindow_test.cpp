@@ -14,13 +14,11 @@
 #include <gtest/gtest.h>
 
 // The host's call-back, exported from this program as the host program does.
-VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL SetLibOpen(std::uint32_t token)
-{
+VARNELO_MODULE_EXPORT void VARNELO_HOST_CALL SetLibOpen(std::uint32_t token) {
     varnelo::zavhost::HostWindow::libOpened(token);
 }
 
-TEST(HostWindow, PickingTheMenuEntryOpensTheModuleInsideTheWindow)
-{
+TEST(HostWindow, PickingTheMenuEntryOpensTheModuleInsideTheWindow) {
     varnelo::test::widgetApp();
     varnelo::test::ModuleEnvironment env;
     QFile::remove(env.tempData() + "/seg07.data"); // the host writes its tables itself
@@ -62,8 +60,7 @@ TEST(HostWindow, PickingTheMenuEntryOpensTheModuleInsideTheWindow)
 
 // The host fills the screen's available area, maximised; a database it cannot open is named in
 // Portuguese, with the server's own text after it.
-TEST(HostWindow, OpensMaximisedAndNamesADatabaseItCannotOpen)
-{
+TEST(HostWindow, OpensMaximisedAndNamesADatabaseItCannotOpen) {
     varnelo::test::widgetApp();
     QTemporaryDir dir;
     varnelo::zavhost::HostOptions options;

@@ -5,8 +5,7 @@
 
 using varnelo::zavhost::PluginModule;
 
-TEST(PluginModule, TheBuiltPluginListsItselfUnderItsCategory)
-{
+TEST(PluginModule, TheBuiltPluginListsItselfUnderItsCategory) {
     PluginModule plugin(QStringLiteral(VARNELO_TEST_PLUGIN));
     plugin.load();
     ASSERT_TRUE(plugin.isLoaded());
@@ -24,8 +23,7 @@ TEST(PluginModule, TheBuiltPluginListsItselfUnderItsCategory)
     dlclose(handle);
 }
 
-TEST(PluginModule, AMissingLibraryIsAClearError)
-{
+TEST(PluginModule, AMissingLibraryIsAClearError) {
     PluginModule plugin(QStringLiteral("/nao/existe/libvarnelo.so"));
     try {
         plugin.load();

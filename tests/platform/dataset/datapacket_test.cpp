@@ -8,16 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace varnelo::dataset;
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
 
 // The 91-byte packet of the format notes' worked example: ID INT(4), NAME ZSTRING WIDTH 20,
 // LCID 1033, rows (1, 'Ann') and (2, NULL).
@@ -277,7 +277,8 @@ TEST(DataPacket, EveryTypeRoundTripsWithNullsAndEmptyStrings) {
     ASSERT_EQ(back.fieldCount(), ds.fieldCount());
     for (int i = 0; i < ds.fieldCount(); ++i) {
         EXPECT_EQ(back.fields(i)->fieldName(), ds.fields(i)->fieldName());
-        EXPECT_EQ(back.fields(i)->dataType(), ds.fields(i)->dataType()) << ds.fields(i)->fieldName().toStdString();
+        EXPECT_EQ(back.fields(i)->dataType(), ds.fields(i)->dataType())
+            << ds.fields(i)->fieldName().toStdString();
         EXPECT_EQ(back.fields(i)->size(), ds.fields(i)->size()) << ds.fields(i)->fieldName().toStdString();
     }
     EXPECT_EQ(back.fieldByName("S")->origin(), "PEDIDOS_PALM.OBS");
@@ -287,8 +288,10 @@ TEST(DataPacket, EveryTypeRoundTripsWithNullsAndEmptyStrings) {
     ds.first();
     for (int row = 0; row < 3; ++row) {
         for (int i = 0; i < ds.fieldCount(); ++i) {
-            EXPECT_EQ(back.fields(i)->isNull(), ds.fields(i)->isNull()) << row << " " << ds.fields(i)->fieldName().toStdString();
-            EXPECT_EQ(back.fields(i)->value(), ds.fields(i)->value()) << row << " " << ds.fields(i)->fieldName().toStdString();
+            EXPECT_EQ(back.fields(i)->isNull(), ds.fields(i)->isNull())
+                << row << " " << ds.fields(i)->fieldName().toStdString();
+            EXPECT_EQ(back.fields(i)->value(), ds.fields(i)->value())
+                << row << " " << ds.fields(i)->fieldName().toStdString();
         }
         back.next();
         ds.next();
@@ -345,10 +348,10 @@ TEST(DataPacket, ChangeLogGivesTheCurrentRows) {
     quint16 dataOffset = quint16(p.size());
     p[22] = char(dataOffset & 0xFF);
     p[23] = char(dataOffset >> 8);
-    p += hex("01 00 01 00 00 00 03 41 6E 6E"  // row 1: ORG, (1, 'Ann')
-             "08 02 03 42 6F 62"              // row 2: MODIFIED, ID not changed, NAME 'Bob'
-             "04 00 03 00 00 00 01 43"        // row 3: NEW, (3, 'C')
-             "02 00 04 00 00 00 01 44");      // row 4: DELETED, (4, 'D')
+    p += hex("01 00 01 00 00 00 03 41 6E 6E" // row 1: ORG, (1, 'Ann')
+             "08 02 03 42 6F 62"             // row 2: MODIFIED, ID not changed, NAME 'Bob'
+             "04 00 03 00 00 00 01 43"       // row 3: NEW, (3, 'C')
+             "02 00 04 00 00 00 01 44");     // row 4: DELETED, (4, 'D')
     TClientDataSet ds;
     ds.loadFromBuffer(p);
     ASSERT_EQ(ds.recordCount(), 2);
@@ -371,17 +374,27 @@ TEST(DataPacket, PendingChangesKeepTheRowOrder) {
     };
     const Case cases[] = {
         {"modified row takes the place of the row it replaces",
-         {{0x01, 10}, {0, 20}, {0, 30}, {0x08, 11}}, {4, 1, 8}, {11, 20, 30}},
+         {{0x01, 10}, {0, 20}, {0, 30}, {0x08, 11}},
+         {4, 1, 8},
+         {11, 20, 30}},
         {"modified twice", {{0x01, 10}, {0, 20}, {0x09, 11}, {0x08, 12}}, {3, 1, 8, 4, 3, 8}, {12, 20}},
         {"only the changed field stored", {{0x01, 10}, {0, 20}, {0x08, -1}}, {3, 1, 8}, {10, 20}},
-        {"modified row after an insert", {{0, 10}, {0x01, 20}, {0x04, 30}, {0x08, 21}}, {3, 0, 4, 4, 2, 8},
+        {"modified row after an insert",
+         {{0, 10}, {0x01, 20}, {0x04, 30}, {0x08, 21}},
+         {3, 0, 4, 4, 2, 8},
          {10, 21, 30}},
         {"edited insert keeps its place among the inserts",
-         {{0, 10}, {0x05, 50}, {0x04, 60}, {0x0C, 51}}, {2, 0, 4, 3, 0, 4, 4, 2, 8}, {10, 51, 60}},
-        {"inserts in the order they were logged", {{0, 10}, {0x04, 40}, {0x04, 30}}, {3, 0, 4, 2, 0, 4},
+         {{0, 10}, {0x05, 50}, {0x04, 60}, {0x0C, 51}},
+         {2, 0, 4, 3, 0, 4, 4, 2, 8},
+         {10, 51, 60}},
+        {"inserts in the order they were logged",
+         {{0, 10}, {0x04, 40}, {0x04, 30}},
+         {3, 0, 4, 2, 0, 4},
          {10, 30, 40}},
-        {"deleted row leaves the others in place", {{0, 10}, {0x02, 20}, {0x01, 30}, {0x08, 31}},
-         {2, 0, 2, 4, 3, 8}, {10, 31}},
+        {"deleted row leaves the others in place",
+         {{0, 10}, {0x02, 20}, {0x01, 30}, {0x08, 31}},
+         {2, 0, 2, 4, 3, 8},
+         {10, 31}},
     };
     for (const Case& c : cases) {
         TClientDataSet ds;
@@ -414,7 +427,8 @@ TEST(DataPacket, CorruptedPacketsFailWithAClearError) {
     const Case cases[] = {
         {"bad magic", 0, hex("00 00 00 00"), "assinatura"},
         {"version too new", 4, hex("09 00"), "versão"},
-        {"header size beyond the end", 8, hex("FF FF 00 00"), "o tamanho do cabeçalho aponta para além do fim"},
+        {"header size beyond the end", 8, hex("FF FF 00 00"),
+         "o tamanho do cabeçalho aponta para além do fim"},
         {"header size too small", 8, hex("04 00 00 00"), "cabeçalho"},
         {"too many columns", 12, hex("FF FF"), "campos"},
         {"too many rows", 14, hex("FF FF FF 7F"), "linhas"},
@@ -434,7 +448,8 @@ TEST(DataPacket, CorruptedPacketsFailWithAClearError) {
             ds.loadFromBuffer(p);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const PacketError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << c.name << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)))
+                << c.name << ": " << e.message().toStdString();
         }
         EXPECT_FALSE(ds.active()) << c.name;
     }

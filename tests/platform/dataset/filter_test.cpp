@@ -30,8 +30,10 @@ void fill(TClientDataSet& ds) {
         const char* obs;
     };
     const Row rows[] = {
-        {1, "ANA", "100.50", 0.1, QDate(2020, 1, 15), QDateTime(QDate(2024, 1, 31), QTime(8, 0)), true, nullptr},
-        {2, "O'NEIL", "2000.00", 1.5, QDate(2021, 6, 1), QDateTime(QDate(2024, 1, 31), QTime(18, 30)), false, "ok"},
+        {1, "ANA", "100.50", 0.1, QDate(2020, 1, 15), QDateTime(QDate(2024, 1, 31), QTime(8, 0)), true,
+         nullptr},
+        {2, "O'NEIL", "2000.00", 1.5, QDate(2021, 6, 1), QDateTime(QDate(2024, 1, 31), QTime(18, 30)), false,
+         "ok"},
         {3, "João", "0.00", 2.25, QDate(2019, 12, 31), QDateTime(), true, "vip"},
         {4, "joão", nullptr, 0, QDate(), QDateTime(QDate(2023, 5, 2), QTime(0, 0)), false, nullptr},
     };
@@ -137,7 +139,8 @@ TEST(Filter, ErrorsNameTheProblem) {
             ds.setFiltered(true);
             ADD_FAILURE() << c.filter << ": no error";
         } catch (const DataSetError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart))) << c.filter << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)))
+                << c.filter << ": " << e.message().toStdString();
         }
         // A failed filter changes nothing.
         EXPECT_FALSE(ds.filtered());
@@ -152,7 +155,8 @@ TEST(Filter, ErrorsNameTheProblem) {
     }
     TClientDataSet ds;
     fill(ds);
-    ds.setFilter(QString(100, '(') + "codigo = 1" + QString(100, ')') + QString(" or codigo = 2").repeated(100));
+    ds.setFilter(QString(100, '(') + "codigo = 1" + QString(100, ')') +
+                 QString(" or codigo = 2").repeated(100));
     ds.setFiltered(true);
     EXPECT_EQ(kept(ds), QList<int>({1, 2}));
 }

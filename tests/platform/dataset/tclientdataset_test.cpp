@@ -50,10 +50,8 @@ struct Recorder : DataSetListener {
 };
 
 const QList<std::tuple<int, QString, double, QDate>> kRows = {
-    {10, "BETA", 5.0, QDate(2024, 1, 2)},
-    {11, "alfa", 7.5, QDate(2024, 1, 1)},
-    {12, "ALFA", 5.0, QDate(2024, 1, 3)},
-    {13, QString(), 1.0, QDate(2024, 1, 1)},
+    {10, "BETA", 5.0, QDate(2024, 1, 2)},  {11, "alfa", 7.5, QDate(2024, 1, 1)},
+    {12, "ALFA", 5.0, QDate(2024, 1, 3)},  {13, QString(), 1.0, QDate(2024, 1, 1)},
     {14, "Ábaco", 5.0, QDate(2024, 1, 2)},
 };
 
@@ -434,14 +432,14 @@ TEST(ClientDataSet, ValuesByRecordNumberOutOfRangeAreRefused) {
         int field;
     };
     const Case cases[] = {
-        {"record zero", 0, 0},   {"negative record", -1, 0}, {"past the last record", 6, 0},
+        {"record zero", 0, 0},     {"negative record", -1, 0},    {"past the last record", 6, 0},
         {"negative field", 1, -1}, {"past the last field", 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto read : {+[](TClientDataSet& d, int r, int f) { (void)d.valueAt(r, f); },
-                          +[](TClientDataSet& d, int r, int f) { (void)d.isNullAt(r, f); },
-                          +[](TClientDataSet& d, int r, int f) { (void)d.asStringAt(r, f); }}) {
+        for (auto read : {+[](TClientDataSet&d, int r, int f) { (void)d.valueAt(r, f); },
+                          +[](TClientDataSet&d, int r, int f) { (void)d.isNullAt(r, f); },
+                          +[](TClientDataSet&d, int r, int f) { (void)d.asStringAt(r, f); }}) {
             try {
                 read(ds, c.recNo, c.field);
                 ADD_FAILURE() << "no error";
@@ -474,7 +472,7 @@ TEST(ClientDataSet, AppenderChecksItsInput) {
     app.commitRow();
     app.setInt32(0, 2);
     EXPECT_THROW(app.setScaled(2, 12345, 3), DataSetError); // 12.345 does not fit two decimals
-    app.commitRow();                                       // drops the failed row
+    app.commitRow();                                        // drops the failed row
     EXPECT_THROW(app.setInt32(0, 40000), DataSetError);
     app.discardRow();
     EXPECT_THROW(app.setString(1, "abcd", 4), DataSetError);
@@ -488,7 +486,8 @@ TEST(ClientDataSet, AppenderChecksItsInput) {
     ASSERT_EQ(ds.recordCount(), 2);
     ds.first();
     EXPECT_EQ(ds.fieldByName("V")->asString(), "12.34");
-    EXPECT_EQ(ds.fieldByName("TS")->asDateTime(), QDateTime(QDate::fromJulianDay(738916 + 1721425), QTime(1, 0)));
+    EXPECT_EQ(ds.fieldByName("TS")->asDateTime(),
+              QDateTime(QDate::fromJulianDay(738916 + 1721425), QTime(1, 0)));
     ds.next();
     EXPECT_TRUE(ds.fieldByName("N")->isNull());
     EXPECT_TRUE(ds.fieldByName("S")->isNull());

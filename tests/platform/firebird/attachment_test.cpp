@@ -1,14 +1,11 @@
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace varnelo::firebird;
@@ -16,8 +13,7 @@ using varnelo::firebird::test::EmbeddedDatabase;
 
 namespace {
 
-QVariant scalar(Attachment& a, const QString& sql)
-{
+QVariant scalar(Attachment& a, const QString& sql) {
     Transaction t(a);
     t.start();
     Statement s(t, sql);
@@ -28,28 +24,29 @@ QVariant scalar(Attachment& a, const QString& sql)
     return v;
 }
 
-TEST(Attachment, ConnectionCarriesNoCharacterSet)
-{
+TEST(Attachment, ConnectionCarriesNoCharacterSet) {
     EmbeddedDatabase db;
     EXPECT_TRUE(db.attachment().isConnected());
-    const QVariant cs = scalar(db.attachment(),
-                               QStringLiteral("select trim(c.rdb$character_set_name) from mon$attachments a "
-                                              "join rdb$character_sets c on c.rdb$character_set_id = a.mon$character_set_id "
-                                              "where a.mon$attachment_id = current_connection"));
+    const QVariant cs =
+        scalar(db.attachment(),
+               QStringLiteral("select trim(c.rdb$character_set_name) from mon$attachments a "
+                              "join rdb$character_sets c on c.rdb$character_set_id = a.mon$character_set_id "
+                              "where a.mon$attachment_id = current_connection"));
     EXPECT_EQ(cs.toString(), QStringLiteral("NONE"));
-    EXPECT_EQ(scalar(db.attachment(), QStringLiteral("select current_user from rdb$database")).toString().trimmed(),
-              QStringLiteral("SYSDBA"));
+    EXPECT_EQ(
+        scalar(db.attachment(), QStringLiteral("select current_user from rdb$database")).toString().trimmed(),
+        QStringLiteral("SYSDBA"));
     EXPECT_EQ(scalar(db.attachment(), QStringLiteral("select mon$sql_dialect from mon$database")).toInt(), 3);
 }
 
-TEST(Attachment, UnknownDatabaseIsADatabaseErrorWithTheServerText)
-{
+TEST(Attachment, UnknownDatabaseIsADatabaseErrorWithTheServerText) {
     QTemporaryDir dir;
     Attachment a;
     AttachOptions options;
     options.embeddedOnly = true;
     try {
-        a.attach(QDir(dir.path()).filePath(QStringLiteral("missing.fdb")), QStringLiteral("SYSDBA"), QString(), options);
+        a.attach(QDir(dir.path()).filePath(QStringLiteral("missing.fdb")), QStringLiteral("SYSDBA"),
+                 QString(), options);
         FAIL() << "attach succeeded";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("missing.fdb"))) << e.message().toStdString();
@@ -58,8 +55,7 @@ TEST(Attachment, UnknownDatabaseIsADatabaseErrorWithTheServerText)
     EXPECT_FALSE(a.isConnected());
 }
 
-TEST(Attachment, DetachRollsBackActiveTransactionsAndInvalidatesStatements)
-{
+TEST(Attachment, DetachRollsBackActiveTransactionsAndInvalidatesStatements) {
     EmbeddedDatabase db;
     db.ddl(QStringLiteral("create table t (a integer)"));
     Transaction t(db.attachment());
@@ -80,8 +76,7 @@ TEST(Attachment, DetachRollsBackActiveTransactionsAndInvalidatesStatements)
     EXPECT_EQ(scalar(db.attachment(), QStringLiteral("select count(*) from t")).toLongLong(), 0);
 }
 
-TEST(Attachment, MovedAttachmentKeepsTheConnectionAndItsTransactions)
-{
+TEST(Attachment, MovedAttachmentKeepsTheConnectionAndItsTransactions) {
     EmbeddedDatabase db;
     Attachment moved(std::move(db.attachment()));
     EXPECT_TRUE(moved.isConnected());
@@ -94,8 +89,7 @@ TEST(Attachment, MovedAttachmentKeepsTheConnectionAndItsTransactions)
     t.commit();
 }
 
-TEST(Attachment, TableUnknownCarriesTheFullServerMessage)
-{
+TEST(Attachment, TableUnknownCarriesTheFullServerMessage) {
     EmbeddedDatabase db;
     Transaction t(db.attachment());
     t.start();
@@ -117,28 +111,28 @@ TEST(Attachment, TableUnknownCarriesTheFullServerMessage)
     }
 }
 
-TEST(Attachment, CreateRefusesAnExistingFile)
-{
+TEST(Attachment, CreateRefusesAnExistingFile) {
     EmbeddedDatabase db;
     const QString path = db.path();
     db.attachment().detach();
     Attachment again;
     AttachOptions options;
     options.embeddedOnly = true;
-    EXPECT_THROW(again.create(path, QStringLiteral("SYSDBA"), QString(), 8192, QStringLiteral("WIN1252"), options),
-                 DatabaseError);
+    EXPECT_THROW(
+        again.create(path, QStringLiteral("SYSDBA"), QString(), 8192, QStringLiteral("WIN1252"), options),
+        DatabaseError);
     // The refused create left the file usable.
     again.attach(path, QStringLiteral("SYSDBA"), QString(), options);
     EXPECT_TRUE(again.isConnected());
 }
 
-TEST(Attachment, CancelFromAnotherThreadStopsARunawayStatement)
-{
+TEST(Attachment, CancelFromAnotherThreadStopsARunawayStatement) {
     EmbeddedDatabase db;
     Transaction t(db.attachment());
     t.start();
-    Statement loop(t, QStringLiteral("execute block as declare n bigint = 0; begin while (1 = 1) do n = n + 1; end"),
-                   false);
+    Statement loop(
+        t, QStringLiteral("execute block as declare n bigint = 0; begin while (1 = 1) do n = n + 1; end"),
+        false);
     std::thread watchdog([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         db.attachment().cancelOperation();

@@ -1,5 +1,4 @@
 #include "fbtestdatabase.h"
-
 #include "platform/dataset/tclientdataset.h"
 #include "platform/firebird/datasetfetch.h"
 #include "platform/firebird/statement.h"
@@ -15,16 +14,16 @@ namespace {
 
 class DataSetFetch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.ddl(QStringLiteral("create table pedidos_palm (pedido integer not null, s smallint, b bigint,"
                               " total numeric(15,2), n41 numeric(4,1), d93 decimal(9,3), dp double precision,"
                               " data date, hora time, ts timestamp, uf char(2), nome varchar(40),"
                               " obs blob sub_type text, bin blob sub_type binary, flag boolean)"));
         Transaction t(db.attachment());
         t.start();
-        Statement ins(t, QStringLiteral("insert into pedidos_palm values (:p, :s, :b, :t, :n, :d, :dp, :data, :hora,"
-                                        " :ts, :uf, :nome, :obs, :bin, :flag)"));
+        Statement ins(
+            t, QStringLiteral("insert into pedidos_palm values (:p, :s, :b, :t, :n, :d, :dp, :data, :hora,"
+                              " :ts, :uf, :nome, :obs, :bin, :flag)"));
         ins.setParameter(QStringLiteral("p"), 1);
         ins.setParameter(QStringLiteral("s"), -7);
         ins.setParameter(QStringLiteral("b"), qlonglong(1) << 40);
@@ -49,8 +48,7 @@ protected:
     EmbeddedDatabase db;
 };
 
-TEST_F(DataSetFetch, FieldsCarryTypesSizesOriginsAndValues)
-{
+TEST_F(DataSetFetch, FieldsCarryTypesSizesOriginsAndValues) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("select p.*, p.pedido + 1 as proximo from pedidos_palm p order by pedido"));
@@ -66,12 +64,11 @@ TEST_F(DataSetFetch, FieldsCarryTypesSizesOriginsAndValues)
         TFieldType type;
         int size;
     };
-    const Expected fields[] = {{"PEDIDO", ftInteger, 0}, {"S", ftSmallint, 0}, {"B", ftLargeint, 0},
-                               {"TOTAL", ftBCD, 0},      {"N41", ftBCD, 0},     {"D93", ftBCD, 0},
-                               {"DP", ftFloat, 0},       {"DATA", ftDate, 0},   {"HORA", ftTime, 0},
-                               {"TS", ftDateTime, 0},    {"UF", ftFixedChar, 2}, {"NOME", ftString, 40},
-                               {"OBS", ftMemo, -1},      {"BIN", ftBlob, -1},   {"FLAG", ftBoolean, 0},
-                               {"PROXIMO", ftLargeint, 0}};
+    const Expected fields[] = {
+        {"PEDIDO", ftInteger, 0}, {"S", ftSmallint, 0},  {"B", ftLargeint, 0},   {"TOTAL", ftBCD, 0},
+        {"N41", ftBCD, 0},        {"D93", ftBCD, 0},     {"DP", ftFloat, 0},     {"DATA", ftDate, 0},
+        {"HORA", ftTime, 0},      {"TS", ftDateTime, 0}, {"UF", ftFixedChar, 2}, {"NOME", ftString, 40},
+        {"OBS", ftMemo, -1},      {"BIN", ftBlob, -1},   {"FLAG", ftBoolean, 0}, {"PROXIMO", ftLargeint, 0}};
     for (int i = 0; i < ds.fieldCount(); ++i) {
         TField* f = ds.fields(i);
         EXPECT_EQ(f->fieldName(), QLatin1String(fields[i].name));
@@ -113,20 +110,19 @@ TEST_F(DataSetFetch, FieldsCarryTypesSizesOriginsAndValues)
         EXPECT_TRUE(ds.fields(i)->isNull()) << ds.fields(i)->fieldName().toStdString();
 }
 
-TEST_F(DataSetFetch, RepeatedAndEmptyLabelsGetUniqueNames)
-{
+TEST_F(DataSetFetch, RepeatedAndEmptyLabelsGetUniqueNames) {
     Transaction t(db.attachment());
     t.start();
-    Statement s(t, QStringLiteral("select a.pedido, b.pedido, a.pedido as pedido_1, 1 + 1 from pedidos_palm a "
-                                  "join pedidos_palm b on b.pedido = a.pedido"));
+    Statement s(t,
+                QStringLiteral("select a.pedido, b.pedido, a.pedido as pedido_1, 1 + 1 from pedidos_palm a "
+                               "join pedidos_palm b on b.pedido = a.pedido"));
     TClientDataSet ds;
     fetchIntoDataSet(s, ds);
     EXPECT_EQ(ds.fieldNames(), QStringList({QStringLiteral("PEDIDO"), QStringLiteral("PEDIDO_1"),
                                             QStringLiteral("PEDIDO_1_1"), QStringLiteral("ADD")}));
 }
 
-TEST_F(DataSetFetch, RowLimitAndNonSelectsFailCleanly)
-{
+TEST_F(DataSetFetch, RowLimitAndNonSelectsFailCleanly) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("select pedido from pedidos_palm"));

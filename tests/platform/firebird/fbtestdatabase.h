@@ -12,7 +12,8 @@ namespace varnelo::firebird::test {
 class EmbeddedDatabase {
 public:
     // Creates <tmp>/name.fdb and attaches to it.
-    explicit EmbeddedDatabase(const QString& name = QStringLiteral("test"), const QString& charset = QStringLiteral("WIN1252"));
+    explicit EmbeddedDatabase(const QString& name = QStringLiteral("test"),
+                              const QString& charset = QStringLiteral("WIN1252"));
     QString path() const { return m_path; }
     Attachment& attachment() { return m_attachment; }
     // Runs DDL and commits it.
@@ -25,11 +26,11 @@ private:
 };
 
 struct ServerSettings {
-    QString host;     // "localhost/3051"
+    QString host; // "localhost/3051"
     QString user;
     QString password;
-    QString dataDir;  // a folder the server can create databases in
-    QString rootDir;  // the server's root, with databases.conf
+    QString dataDir; // a folder the server can create databases in
+    QString rootDir; // the server's root, with databases.conf
 };
 
 // Reads the VARNELO_FB_* variables; records a test failure and returns false when one is missing.

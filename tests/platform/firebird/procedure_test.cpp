@@ -1,5 +1,4 @@
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/sqlscript.h"
 #include "platform/firebird/statement.h"
@@ -45,8 +44,7 @@ protected:
     EmbeddedDatabase db;
 };
 
-TEST_F(ProcedureTest, SelectableProcedureGivesRowsWithOutputs)
-{
+TEST_F(ProcedureTest, SelectableProcedureGivesRowsWithOutputs) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("select * from saldo_pedido(:xcoddh)"));
@@ -59,12 +57,12 @@ TEST_F(ProcedureTest, SelectableProcedureGivesRowsWithOutputs)
         texts << s.value(QStringLiteral("TEXTO")).toString();
     }
     EXPECT_DOUBLE_EQ(total, 7.5);
-    EXPECT_EQ(texts, QStringList({QString::fromUtf8("AÇÃO:1"), QString::fromUtf8("AÇÃO:2"), QString::fromUtf8("AÇÃO:3")}));
+    EXPECT_EQ(texts, QStringList({QString::fromUtf8("AÇÃO:1"), QString::fromUtf8("AÇÃO:2"),
+                                  QString::fromUtf8("AÇÃO:3")}));
     EXPECT_EQ(s.column(0).origin(), QStringLiteral("SALDO_PEDIDO.SALDO"));
 }
 
-TEST_F(ProcedureTest, ExecutableProcedureReturnsItsOutputs)
-{
+TEST_F(ProcedureTest, ExecutableProcedureReturnsItsOutputs) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("execute procedure dobra(:x, :s)"));
@@ -78,8 +76,7 @@ TEST_F(ProcedureTest, ExecutableProcedureReturnsItsOutputs)
     EXPECT_EQ(s.value(QStringLiteral("Y")).toInt(), 42);
 }
 
-TEST_F(ProcedureTest, ExceptionRaisedInsideCarriesItsText)
-{
+TEST_F(ProcedureTest, ExceptionRaisedInsideCarriesItsText) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("execute procedure dobra(:x, 'a')"));
@@ -90,7 +87,8 @@ TEST_F(ProcedureTest, ExceptionRaisedInsideCarriesItsText)
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("E_SALDO"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("Saldo negativo: -5"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("At procedure 'DOBRA'"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("At procedure 'DOBRA'")))
+            << e.message().toStdString();
         EXPECT_EQ(e.sqlCode(), -836);
     }
     EXPECT_TRUE(t.isActive());

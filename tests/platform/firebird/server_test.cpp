@@ -1,16 +1,14 @@
 // Against the private test server named by VARNELO_FB_*: what only a real server checks.
 
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+#include <gtest/gtest.h>
 
 using namespace varnelo::firebird;
 using varnelo::firebird::test::ServerSettings;
@@ -19,19 +17,18 @@ namespace {
 
 class ServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ok = varnelo::firebird::test::serverSettings(server);
         if (!ok)
             return;
-        file = QDir(server.dataDir).filePath(QStringLiteral("fbtest-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        file = QDir(server.dataDir)
+                   .filePath(QStringLiteral("fbtest-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128)));
         name = server.host + QLatin1Char(':') + file;
         Attachment a;
         a.create(name, server.user, server.password, 8192, QStringLiteral("WIN1252"));
         a.executeImmediate(QStringLiteral("create table t (s varchar(10))"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (!ok)
             return;
         try {
@@ -48,8 +45,7 @@ protected:
     QString name;
 };
 
-TEST_F(ServerTest, WrongPasswordIsRefusedWithAClearMessage)
-{
+TEST_F(ServerTest, WrongPasswordIsRefusedWithAClearMessage) {
     ASSERT_TRUE(ok);
     Attachment a;
     try {
@@ -64,17 +60,20 @@ TEST_F(ServerTest, WrongPasswordIsRefusedWithAClearMessage)
     EXPECT_FALSE(a.isConnected());
 }
 
-TEST_F(ServerTest, ServerConnectionGoesOverTcpAndKeepsWin1252Bytes)
-{
+TEST_F(ServerTest, ServerConnectionGoesOverTcpAndKeepsWin1252Bytes) {
     ASSERT_TRUE(ok);
     Attachment a;
     a.attach(name, server.user, server.password);
     Transaction t(a);
     t.start();
-    Statement proto(t, QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
+    Statement proto(
+        t,
+        QStringLiteral(
+            "select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection"));
     proto.openCursor();
     ASSERT_TRUE(proto.fetch());
-    EXPECT_TRUE(proto.value(0).toString().startsWith(QStringLiteral("TCP"))) << proto.value(0).toString().toStdString();
+    EXPECT_TRUE(proto.value(0).toString().startsWith(QStringLiteral("TCP")))
+        << proto.value(0).toString().toStdString();
     Statement ins(t, QStringLiteral("insert into t values (:s)"));
     ins.setParameter(QStringLiteral("s"), QString::fromUtf8("NÃO €"));
     ins.execute();
@@ -86,8 +85,7 @@ TEST_F(ServerTest, ServerConnectionGoesOverTcpAndKeepsWin1252Bytes)
     t.commit();
 }
 
-TEST_F(ServerTest, UnknownUserIsRefusedToo)
-{
+TEST_F(ServerTest, UnknownUserIsRefusedToo) {
     ASSERT_TRUE(ok);
     Attachment a;
     EXPECT_THROW(a.attach(name, QStringLiteral("NOBODY_HERE"), QStringLiteral("secret")), DatabaseError);

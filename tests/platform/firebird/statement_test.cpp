@@ -1,11 +1,9 @@
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
 
 #include <gtest/gtest.h>
-
 #include <ibase.h>
 
 using namespace varnelo::firebird;
@@ -30,15 +28,15 @@ protected:
     EmbeddedDatabase db;
 };
 
-TEST_F(StatementTest, EveryTypeAndNullRoundTrips)
-{
+TEST_F(StatementTest, EveryTypeAndNullRoundTrips) {
     const QByteArray binary("\x00\x01\xff\x80 bytes", 10);
     const QDateTime stamp(QDate(2024, 1, 31), QTime(12, 34, 56, 789));
     {
         Transaction t(db.attachment());
         t.start();
-        Statement ins(t, QStringLiteral("insert into all_types values (:id, :s, :i, :b, :n152, :n41, :d93, :f, :dp, "
-                                        ":dt, :tm, :ts, :c5, :v40, :memo, :bin, :flag)"));
+        Statement ins(
+            t, QStringLiteral("insert into all_types values (:id, :s, :i, :b, :n152, :n41, :d93, :f, :dp, "
+                              ":dt, :tm, :ts, :c5, :v40, :memo, :bin, :flag)"));
         EXPECT_EQ(ins.type(), StatementType::Insert);
         EXPECT_EQ(ins.parameterCount(), 17);
         ins.setParameter(QStringLiteral("id"), 1);
@@ -104,14 +102,14 @@ struct CoercionCase {
 
 class Coercion : public ::testing::TestWithParam<CoercionCase> {};
 
-TEST_P(Coercion, ValueIsConvertedToTheDeclaredType)
-{
+TEST_P(Coercion, ValueIsConvertedToTheDeclaredType) {
     const CoercionCase& c = GetParam();
     EmbeddedDatabase db;
     db.ddl(QString::fromLatin1(kAllTypes));
     Transaction t(db.attachment());
     t.start();
-    Statement ins(t, QStringLiteral("insert into all_types (id, %1) values (1, :v)").arg(QLatin1String(c.column)));
+    Statement ins(
+        t, QStringLiteral("insert into all_types (id, %1) values (1, :v)").arg(QLatin1String(c.column)));
     ins.setParameter(QStringLiteral("v"), c.given);
     ins.execute();
     Statement sel(t, QStringLiteral("select %1 from all_types").arg(QLatin1String(c.column)));
@@ -136,16 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
         CoercionCase{"dateTimeToDate", "dt", QDateTime(QDate(2024, 1, 31), QTime(12, 0)), QDate(2024, 1, 31)},
         CoercionCase{"dateToTimestamp", "ts", QDate(2024, 1, 31), QDateTime(QDate(2024, 1, 31), QTime(0, 0))},
         CoercionCase{"integerToText", "v40", 123, QStringLiteral("123")},
-        CoercionCase{"boolToInteger", "i", true, 1},
-        CoercionCase{"integerToBoolean", "flag", 0, false},
+        CoercionCase{"boolToInteger", "i", true, 1}, CoercionCase{"integerToBoolean", "flag", 0, false},
         CoercionCase{"textToChar", "c5", QStringLiteral("abcde"), QStringLiteral("abcde")},
         CoercionCase{"bytesToText", "v40", QByteArray("N\xC3O"), QString::fromUtf8("NÃO")},
         CoercionCase{"textToBlob", "memo", QStringLiteral("ação"), QString::fromUtf8("ação")},
         CoercionCase{"emptyText", "v40", QString(""), QString("")}),
     [](const ::testing::TestParamInfo<CoercionCase>& p) { return std::string(p.param.name); });
 
-TEST_F(StatementTest, ValuesThatDoNotFitAreRefused)
-{
+TEST_F(StatementTest, ValuesThatDoNotFitAreRefused) {
     Transaction t(db.attachment());
     t.start();
     Statement ins(t, QStringLiteral("insert into all_types (id, v40, s, n41) values (1, :v, :s, :n)"));
@@ -166,8 +162,7 @@ TEST_F(StatementTest, ValuesThatDoNotFitAreRefused)
     EXPECT_EQ(ins.rowsAffected(), 1u);
 }
 
-TEST_F(StatementTest, IntegerForAScaledParameterIsExactToThe64BitLimits)
-{
+TEST_F(StatementTest, IntegerForAScaledParameterIsExactToThe64BitLimits) {
     Transaction t(db.attachment());
     t.start();
     const auto asText = [&](const char* type, qlonglong v) {
@@ -190,13 +185,13 @@ TEST_F(StatementTest, IntegerForAScaledParameterIsExactToThe64BitLimits)
     EXPECT_THROW(asText("numeric(18,18)", 10), varnelo::Error);
 }
 
-TEST_F(StatementTest, RepeatedNameBindsEveryOccurrenceAndTheStatementSurvivesAnError)
-{
+TEST_F(StatementTest, RepeatedNameBindsEveryOccurrenceAndTheStatementSurvivesAnError) {
     Transaction t(db.attachment());
     t.start();
     t.executeImmediate(QStringLiteral("insert into all_types (id, v40, c5) values (1, 'a', 'bc')"));
-    Statement s(t, QStringLiteral("select count(*), max(char_length(cast(:x as varchar(1000)))) from all_types "
-                                  "where v40 = :x or c5 = :X"));
+    Statement s(t,
+                QStringLiteral("select count(*), max(char_length(cast(:x as varchar(1000)))) from all_types "
+                               "where v40 = :x or c5 = :X"));
     EXPECT_EQ(s.parameterCount(), 3);
     EXPECT_EQ(s.parameterNames(), QStringList{QStringLiteral("x")});
     auto run = [&](const QString& value) {
@@ -218,17 +213,18 @@ TEST_F(StatementTest, RepeatedNameBindsEveryOccurrenceAndTheStatementSurvivesAnE
         run(QString(300, QLatin1Char('z')));
         ADD_FAILURE() << "no truncation error";
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("string right truncation"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("string right truncation")))
+            << e.message().toStdString();
     }
     // ...and the statement runs again afterwards.
     EXPECT_EQ(run(QStringLiteral("a")), 1);
 }
 
-TEST_F(StatementTest, MetadataGivesTypesSizesAndOrigins)
-{
+TEST_F(StatementTest, MetadataGivesTypesSizesAndOrigins) {
     Transaction t(db.attachment());
     t.start();
-    Statement s(t, QStringLiteral("select a.id, a.n152 as valor, a.v40, a.c5, a.i + 1 from all_types a where a.id = ?"));
+    Statement s(t, QStringLiteral(
+                       "select a.id, a.n152 as valor, a.v40, a.c5, a.i + 1 from all_types a where a.id = ?"));
     EXPECT_EQ(s.type(), StatementType::Select);
     ASSERT_EQ(s.columnCount(), 5);
     EXPECT_EQ(s.column(0).origin(), QStringLiteral("ALL_TYPES.ID"));
@@ -255,8 +251,7 @@ struct TypeCase {
 
 class Types : public ::testing::TestWithParam<TypeCase> {};
 
-TEST_P(Types, StatementTypeComesFromTheServer)
-{
+TEST_P(Types, StatementTypeComesFromTheServer) {
     EmbeddedDatabase db;
     db.ddl(QStringLiteral("create table t (a integer)"));
     db.ddl(QStringLiteral("create procedure p as begin end"));
@@ -279,20 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"generator", "set generator g to 5", StatementType::SetGenerator}),
     [](const ::testing::TestParamInfo<TypeCase>& p) { return std::string(p.param.name); });
 
-TEST_F(StatementTest, MisuseIsReportedNotCrashed)
-{
+TEST_F(StatementTest, MisuseIsReportedNotCrashed) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("select id from all_types"));
-    EXPECT_THROW(s.execute(), varnelo::Error);   // a select needs a cursor
-    EXPECT_THROW(s.fetch(), varnelo::Error);     // no cursor yet
-    EXPECT_THROW(s.value(0), varnelo::Error);    // no row
+    EXPECT_THROW(s.execute(), varnelo::Error); // a select needs a cursor
+    EXPECT_THROW(s.fetch(), varnelo::Error);   // no cursor yet
+    EXPECT_THROW(s.value(0), varnelo::Error);  // no row
     s.openCursor();
     EXPECT_FALSE(s.fetch());
     EXPECT_THROW(s.value(5), varnelo::Error);
     s.openCursor();
     t.commit();
-    EXPECT_THROW(s.fetch(), varnelo::Error);     // the cursor's transaction ended
+    EXPECT_THROW(s.fetch(), varnelo::Error); // the cursor's transaction ended
     // A prepared statement survives the end of its transaction and runs in the next one.
     t.start();
     s.openCursor();
@@ -301,8 +295,7 @@ TEST_F(StatementTest, MisuseIsReportedNotCrashed)
     EXPECT_THROW(empty.execute(), varnelo::Error);
 }
 
-TEST_F(StatementTest, AlternativeQuotingHidesColonsFromTheRewrite)
-{
+TEST_F(StatementTest, AlternativeQuotingHidesColonsFromTheRewrite) {
     Transaction t(db.attachment());
     t.start();
     Statement s(t, QStringLiteral("select q'{it's :x}' || cast(:y as varchar(5)) from rdb$database"));
@@ -313,8 +306,7 @@ TEST_F(StatementTest, AlternativeQuotingHidesColonsFromTheRewrite)
     EXPECT_EQ(s.value(0).toString(), QStringLiteral("it's :x!"));
 }
 
-TEST_F(StatementTest, OptionalFilterParameterTakesAnyValueOrNull)
-{
+TEST_F(StatementTest, OptionalFilterParameterTakesAnyValueOrNull) {
     // "? is null" gives the server no type for the parameter; every value must still go through.
     Transaction t(db.attachment());
     t.start();
@@ -334,8 +326,7 @@ TEST_F(StatementTest, OptionalFilterParameterTakesAnyValueOrNull)
     EXPECT_EQ(rows(QStringLiteral("zz")), 0);
 }
 
-TEST_F(StatementTest, PreparesWithoutARunningTransaction)
-{
+TEST_F(StatementTest, PreparesWithoutARunningTransaction) {
     Transaction t(db.attachment());
     Statement s(t, QStringLiteral("insert into all_types (id) values (:id)"));
     EXPECT_TRUE(s.isPrepared());
@@ -346,12 +337,12 @@ TEST_F(StatementTest, PreparesWithoutARunningTransaction)
     t.commit();
 }
 
-TEST_F(StatementTest, InsertReturningGivesTheOutputRow)
-{
+TEST_F(StatementTest, InsertReturningGivesTheOutputRow) {
     db.ddl(QStringLiteral("create sequence seq"));
     Transaction t(db.attachment());
     t.start();
-    Statement s(t, QStringLiteral("insert into all_types (id, v40) values (next value for seq, :v) returning id, v40"));
+    Statement s(t, QStringLiteral(
+                       "insert into all_types (id, v40) values (next value for seq, :v) returning id, v40"));
     s.setParameter(QStringLiteral("v"), QStringLiteral("x"));
     const QVariantList out = s.executeProcedure();
     ASSERT_EQ(out.size(), 2);

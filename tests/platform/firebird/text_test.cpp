@@ -1,5 +1,4 @@
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -21,8 +20,7 @@ class Win1252 : public ::testing::TestWithParam<TextCase> {};
 
 // Stored bytes, their count, and the text read back, for a value that went in as a parameter and
 // for the same value written as a literal in the statement text.
-TEST_P(Win1252, TextIsStoredAsCodePage1252Bytes)
-{
+TEST_P(Win1252, TextIsStoredAsCodePage1252Bytes) {
     const TextCase& c = GetParam();
     EmbeddedDatabase db;
     db.ddl(QStringLiteral("create table txt (id integer, s varchar(20), m blob sub_type text)"));
@@ -34,8 +32,9 @@ TEST_P(Win1252, TextIsStoredAsCodePage1252Bytes)
     QString literal = c.text;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
     t.executeImmediate(QStringLiteral("insert into txt values (2, '%1', '%1')").arg(literal));
-    Statement sel(t, QStringLiteral("select id, octet_length(s), cast(s as varchar(20) character set octets), s, m "
-                                    "from txt order by id"));
+    Statement sel(
+        t, QStringLiteral("select id, octet_length(s), cast(s as varchar(20) character set octets), s, m "
+                          "from txt order by id"));
     sel.openCursor();
     for (int id = 1; id <= 2; ++id) {
         ASSERT_TRUE(sel.fetch());
@@ -61,8 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"ascii", QStringLiteral("SIM"), QByteArray("SIM")}),
     [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
-TEST(Win1252Text, CharacterOutsideTheCodePageIsRefusedNotReplaced)
-{
+TEST(Win1252Text, CharacterOutsideTheCodePageIsRefusedNotReplaced) {
     EmbeddedDatabase db;
     db.ddl(QStringLiteral("create table txt (s varchar(20))"));
     Transaction t(db.attachment());
@@ -77,8 +75,7 @@ TEST(Win1252Text, CharacterOutsideTheCodePageIsRefusedNotReplaced)
     EXPECT_EQ(count.value(0).toInt(), 0);
 }
 
-TEST(Win1252Text, Utf8ColumnsAreReadAndWrittenAsUtf8)
-{
+TEST(Win1252Text, Utf8ColumnsAreReadAndWrittenAsUtf8) {
     EmbeddedDatabase db(QStringLiteral("utf8"), QStringLiteral("UTF8"));
     db.ddl(QStringLiteral("create table txt (s varchar(10), c char(4))"));
     Transaction t(db.attachment());

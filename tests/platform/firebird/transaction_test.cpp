@@ -1,5 +1,4 @@
 #include "fbtestdatabase.h"
-
 #include "platform/firebird/databaseerror.h"
 #include "platform/firebird/statement.h"
 #include "platform/firebird/transaction.h"
@@ -11,16 +10,14 @@ using varnelo::firebird::test::EmbeddedDatabase;
 
 namespace {
 
-int countRows(Transaction& t, const QString& table = QStringLiteral("t"))
-{
+int countRows(Transaction& t, const QString& table = QStringLiteral("t")) {
     Statement s(t, QStringLiteral("select count(*) from ") + table);
     s.openCursor();
     EXPECT_TRUE(s.fetch());
     return s.value(0).toInt();
 }
 
-int committedRows(Attachment& a)
-{
+int committedRows(Attachment& a) {
     Transaction fresh(a);
     fresh.start();
     return countRows(fresh);
@@ -28,16 +25,14 @@ int committedRows(Attachment& a)
 
 class TransactionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.ddl(QStringLiteral("create table t (id integer not null primary key, v varchar(10))"));
         db.ddl(QStringLiteral("insert into t values (1, 'a')"));
     }
     EmbeddedDatabase db;
 };
 
-TEST_F(TransactionTest, TwoTransactionsOnOneAttachmentAreIndependent)
-{
+TEST_F(TransactionTest, TwoTransactionsOnOneAttachmentAreIndependent) {
     Transaction t1(db.attachment());
     Transaction t2(db.attachment());
     t1.start({Isolation::ReadCommitted, false});
@@ -62,8 +57,7 @@ TEST_F(TransactionTest, TwoTransactionsOnOneAttachmentAreIndependent)
     EXPECT_FALSE(t2.isActive());
 }
 
-TEST_F(TransactionTest, InterruptedWriteSequenceLeavesNothingCommitted)
-{
+TEST_F(TransactionTest, InterruptedWriteSequenceLeavesNothingCommitted) {
     // The write pattern: deactivate, start, several statements, commit. The second statement
     // fails, the error propagates past the commit, and the next deactivation rolls back.
     Transaction work(db.attachment());
@@ -85,7 +79,8 @@ TEST_F(TransactionTest, InterruptedWriteSequenceLeavesNothingCommitted)
         work.commit();
         committed = true;
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY")))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(committed);
     EXPECT_TRUE(work.isActive());
@@ -93,8 +88,7 @@ TEST_F(TransactionTest, InterruptedWriteSequenceLeavesNothingCommitted)
     EXPECT_EQ(committedRows(db.attachment()), 1);
 }
 
-TEST_F(TransactionTest, DestroyingAnActiveTransactionRollsBack)
-{
+TEST_F(TransactionTest, DestroyingAnActiveTransactionRollsBack) {
     {
         Transaction t(db.attachment());
         t.start();
@@ -103,8 +97,7 @@ TEST_F(TransactionTest, DestroyingAnActiveTransactionRollsBack)
     EXPECT_EQ(committedRows(db.attachment()), 1);
 }
 
-TEST_F(TransactionTest, CommitRetainingKeepsTheTransactionRunning)
-{
+TEST_F(TransactionTest, CommitRetainingKeepsTheTransactionRunning) {
     Transaction t(db.attachment());
     t.start();
     t.executeImmediate(QStringLiteral("insert into t values (2, 'b')"));
@@ -116,8 +109,7 @@ TEST_F(TransactionTest, CommitRetainingKeepsTheTransactionRunning)
     EXPECT_EQ(committedRows(db.attachment()), 2);
 }
 
-TEST_F(TransactionTest, StateErrorsAreReported)
-{
+TEST_F(TransactionTest, StateErrorsAreReported) {
     Transaction t(db.attachment());
     EXPECT_FALSE(t.isActive());
     EXPECT_THROW(t.commit(), varnelo::Error);

@@ -11,12 +11,9 @@ TEST(FormEncoding, EncodesReservedBytesAndBlanks) {
         QByteArray out;
     };
     const Case cases[] = {
-        {"plain", "abcXYZ019-._~", "abcXYZ019-._~"},
-        {"blank", "a b", "a+b"},
-        {"plus and ampersand", "a+b&c=d", "a%2Bb%26c%3Dd"},
-        {"quote and percent", "'%", "%27%25"},
-        {"high byte", QByteArray("N\xC3O"), "N%C3O"},
-        {"line end", "a\r\nb", "a%0D%0Ab"},
+        {"plain", "abcXYZ019-._~", "abcXYZ019-._~"},        {"blank", "a b", "a+b"},
+        {"plus and ampersand", "a+b&c=d", "a%2Bb%26c%3Dd"}, {"quote and percent", "'%", "%27%25"},
+        {"high byte", QByteArray("N\xC3O"), "N%C3O"},       {"line end", "a\r\nb", "a%0D%0Ab"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formEncode(c.in), c.out) << c.name;

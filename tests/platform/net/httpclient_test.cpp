@@ -1,6 +1,6 @@
 #include "platform/net/httpclient.h"
-#include "platform/net/neterror.h"
 #include "platform/net/httpserver.h"
+#include "platform/net/neterror.h"
 #include "tests/support/loopbackserver.h"
 
 #include <arpa/inet.h>

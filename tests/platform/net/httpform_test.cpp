@@ -1,6 +1,5 @@
-#include "platform/net/httpform.h"
-
 #include "platform/core/error.h"
+#include "platform/net/httpform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 // The HTTP server layer on its own: what a handler is given, and the signal that its client left.
 
-#include "platform/net/httpserver.h"
-
 #include "platform/core/error.h"
 #include "platform/net/httpclient.h"
+#include "platform/net/httpserver.h"
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -4,8 +4,8 @@
 #include "platform/report/preview/reportprintjob.h"
 #include "platform/report/render/printerror.h"
 #include "platform/report/render/reportprinter.h"
-#include "src/printing/orderreport.h"
 #include "reporttestsupport.h"
+#include "src/printing/orderreport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -232,4 +232,3 @@ TEST(ParseInteger, ReadsWholeNumbers) {
 }
 
 } // namespace
-

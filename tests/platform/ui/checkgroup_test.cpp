@@ -8,8 +8,7 @@
 
 using varnelo::ui::CheckGroup;
 
-TEST(CheckGroup, ItemsInColumnsAndUserClicksOnly)
-{
+TEST(CheckGroup, ItemsInColumnsAndUserClicksOnly) {
     varnelo::ui::test::app();
     CheckGroup g;
     g.setObjectName(QStringLiteral("CStatus"));

@@ -13,8 +13,7 @@ using varnelo::ui::QtPrompts;
 namespace {
 
 // Runs f on the modal dialog that the next prompt opens.
-template <typename Dialog, typename F> void whenOpen(F f)
-{
+template <typename Dialog, typename F> void whenOpen(F f) {
     QTimer::singleShot(0, [f] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible())
@@ -24,16 +23,15 @@ template <typename Dialog, typename F> void whenOpen(F f)
 
 } // namespace
 
-TEST(QtPrompts, FilterPairsBecomeQtFilters)
-{
+TEST(QtPrompts, FilterPairsBecomeQtFilters) {
     EXPECT_EQ(QtPrompts::qtFilter(QStringLiteral("Arquivos do Relatório|*.fr3|Todos os arquivos|*.*")),
               QStringLiteral("Arquivos do Relatório (*.fr3);;Todos os arquivos (*.*)"));
-    EXPECT_EQ(QtPrompts::qtFilter(QStringLiteral("Imagens|*.jpg;*.png")), QStringLiteral("Imagens (*.jpg *.png)"));
+    EXPECT_EQ(QtPrompts::qtFilter(QStringLiteral("Imagens|*.jpg;*.png")),
+              QStringLiteral("Imagens (*.jpg *.png)"));
     EXPECT_EQ(QtPrompts::qtFilter(QString()), QString());
 }
 
-TEST(QtPrompts, ConfirmationProceedsOnlyOnYes)
-{
+TEST(QtPrompts, ConfirmationProceedsOnlyOnYes) {
     varnelo::ui::test::app();
     QtPrompts p;
     whenOpen<QMessageBox>([](QMessageBox* b) {
@@ -47,8 +45,7 @@ TEST(QtPrompts, ConfirmationProceedsOnlyOnYes)
     EXPECT_FALSE(p.confirm(QStringLiteral("Confirma?")));
 }
 
-TEST(QtPrompts, InputBoxCarriesCaptionPromptTextAndLimit)
-{
+TEST(QtPrompts, InputBoxCarriesCaptionPromptTextAndLimit) {
     varnelo::ui::test::app();
     QtPrompts p;
     whenOpen<QInputDialog>([](QInputDialog* d) {
@@ -61,7 +58,8 @@ TEST(QtPrompts, InputBoxCarriesCaptionPromptTextAndLimit)
         edit->setText(QStringLiteral("7"));
         d->accept();
     });
-    EXPECT_EQ(p.input(QStringLiteral("Editar Quantidades"), QStringLiteral("Especifique Qtd:"), QStringLiteral("12"), 5),
+    EXPECT_EQ(p.input(QStringLiteral("Editar Quantidades"), QStringLiteral("Especifique Qtd:"),
+                      QStringLiteral("12"), 5),
               QStringLiteral("7"));
     whenOpen<QInputDialog>([](QInputDialog* d) { d->reject(); });
     EXPECT_EQ(p.input(QStringLiteral("x"), QStringLiteral("y")), std::nullopt);

@@ -6,8 +6,7 @@ using varnelo::ui::Prompts;
 using varnelo::ui::ScopedPrompts;
 using varnelo::ui::ScriptedPrompts;
 
-TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
-{
+TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown) {
     ScriptedPrompts p;
     p.answerYes();
     p.answerInput(QStringLiteral("123456"));
@@ -19,7 +18,8 @@ TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
               QStringLiteral("1234")); // limited like the real box
     EXPECT_FALSE(p.confirm(QStringLiteral("De novo?")));
     p.information(QStringLiteral("Pronto"));
-    EXPECT_EQ(p.openFile(QStringLiteral("Abrir"), QStringLiteral("Modelos|*.fr3")), QStringLiteral("modelo.fr3"));
+    EXPECT_EQ(p.openFile(QStringLiteral("Abrir"), QStringLiteral("Modelos|*.fr3")),
+              QStringLiteral("modelo.fr3"));
     EXPECT_EQ(p.pendingAnswers(), 0u);
 
     ASSERT_EQ(p.shown().size(), 5u);
@@ -31,8 +31,7 @@ TEST(ScriptedPrompts, AnswersInOrderAndRecordsWhatWasShown)
         EXPECT_FALSE(s.unanswered);
 }
 
-TEST(ScriptedPrompts, MissingOrMismatchedAnswerIsNegativeAndMarked)
-{
+TEST(ScriptedPrompts, MissingOrMismatchedAnswerIsNegativeAndMarked) {
     ScriptedPrompts p;
     EXPECT_FALSE(p.confirm(QStringLiteral("Sem resposta")));
     p.answerYes(); // a confirmation answer cannot satisfy an input box
@@ -45,8 +44,7 @@ TEST(ScriptedPrompts, MissingOrMismatchedAnswerIsNegativeAndMarked)
     EXPECT_EQ(p.pendingAnswers(), 1u);
 }
 
-TEST(ScriptedPrompts, CancelledInputIsNullopt)
-{
+TEST(ScriptedPrompts, CancelledInputIsNullopt) {
     ScriptedPrompts p;
     p.cancelInput();
     p.answerInput(QString());
@@ -54,8 +52,7 @@ TEST(ScriptedPrompts, CancelledInputIsNullopt)
     EXPECT_EQ(p.input(QStringLiteral("T"), QStringLiteral("P")), QString()); // OK on an empty box
 }
 
-TEST(ScriptedPrompts, OnShownSeesThePromptBeforeTheAnswer)
-{
+TEST(ScriptedPrompts, OnShownSeesThePromptBeforeTheAnswer) {
     ScriptedPrompts p;
     QString seen;
     p.setOnShown([&](const ScriptedPrompts::Shown& s) { seen = s.text; });
@@ -64,8 +61,7 @@ TEST(ScriptedPrompts, OnShownSeesThePromptBeforeTheAnswer)
     EXPECT_EQ(p.errors(), QStringList{QStringLiteral("Falha de conexão")});
 }
 
-TEST(ScopedPrompts, InstallsAndRestores)
-{
+TEST(ScopedPrompts, InstallsAndRestores) {
     ScriptedPrompts outer;
     ScriptedPrompts inner;
     Prompts* fallback = &varnelo::ui::currentPrompts();

@@ -6,8 +6,7 @@
 
 namespace varnelo::ui::test {
 
-inline QApplication& app()
-{
+inline QApplication& app() {
     static int argc = 1;
     static char name[] = "ui-tests";
     static char* argv[] = {name, nullptr};

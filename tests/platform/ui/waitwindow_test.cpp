@@ -10,8 +10,7 @@
 using varnelo::ui::WaitPanel;
 using varnelo::ui::WaitWindow;
 
-TEST(WaitWindow, LooksAndSitsAsPrescribed)
-{
+TEST(WaitWindow, LooksAndSitsAsPrescribed) {
     varnelo::ui::test::app();
     const int before = WaitWindow::shownCount();
     auto w = WaitWindow::open();
@@ -42,8 +41,7 @@ TEST(WaitWindow, LooksAndSitsAsPrescribed)
     EXPECT_TRUE(guard.isNull()); // closed and destroyed with its owner
 }
 
-TEST(WaitPanel, CentresInItsParentAndShowsTheText)
-{
+TEST(WaitPanel, CentresInItsParentAndShowsTheText) {
     varnelo::ui::test::app();
     QWidget window;
     window.resize(801, 600);

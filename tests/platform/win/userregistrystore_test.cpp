@@ -1,5 +1,5 @@
-#include "tests/support/envguard.h"
 #include "platform/win/userregistrystore.h"
+#include "tests/support/envguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>

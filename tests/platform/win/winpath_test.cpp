@@ -1,5 +1,5 @@
-#include "tests/support/envguard.h"
 #include "platform/win/winpath.h"
+#include "tests/support/envguard.h"
 
 #include <QDir>
 #include <QFile>

@@ -53,7 +53,8 @@ TEST_F(DirectMode, WriteThenReadWithBoundParameters) {
     TInfoIBQuery q(&db, &tr);
     tr.setActive(false);
     tr.StartWork();
-    q.setSQL("insert into pedidos (pedido, nome, valor, emissao) values (:xpedido, :xnome, :xvalor, :xemissao)");
+    q.setSQL(
+        "insert into pedidos (pedido, nome, valor, emissao) values (:xpedido, :xnome, :xvalor, :xemissao)");
     q.ParamByName("xpedido").setAsInteger(123);
     q.ParamByName("xnome").setAsString("O'NEIL AÇÃO");
     q.ParamByName("xvalor").setAsFloat(1234.5);

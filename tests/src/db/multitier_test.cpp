@@ -21,15 +21,19 @@ class MultiTier : public ::testing::Test {
 protected:
     void SetUp() override {
         server = dbtest::Server::fromEnvironment();
-        database = server.createDatabase("multitier", {
-            "create table pedidos (pedido integer not null primary key, nome varchar(40), valor numeric(15,2), "
-            "emissao date, lancado varchar(3) default 'NÃO')",
-        });
+        database =
+            server.createDatabase("multitier", {
+                                                   "create table pedidos (pedido integer not null primary "
+                                                   "key, nome varchar(40), valor numeric(15,2), "
+                                                   "emissao date, lancado varchar(3) default 'NÃO')",
+                                               });
         {
             firebird::Attachment att;
             att.attach(database, server.user, server.password);
-            att.executeImmediate("insert into pedidos (pedido, nome, valor, emissao) values (1, 'AÇÃO', 10.5, '2024-01-31')");
-            att.executeImmediate("insert into pedidos (pedido, nome, valor, emissao) values (2, 'O''NEIL', 20.25, '2024-02-01')");
+            att.executeImmediate(
+                "insert into pedidos (pedido, nome, valor, emissao) values (1, 'AÇÃO', 10.5, '2024-01-31')");
+            att.executeImmediate("insert into pedidos (pedido, nome, valor, emissao) values (2, 'O''NEIL', "
+                                 "20.25, '2024-02-01')");
             att.detach();
         }
         gateway::GatewayConfig config;
@@ -72,7 +76,8 @@ TEST_F(MultiTier, PlainAndCompressedSelectsGiveTheSameRows) {
         db.InfoMultiTierProps().Compressed = compressed;
         tr.setActive(false);
         tr.setActive(true);
-        q.setSQL("select pedido, nome, valor, emissao, lancado from pedidos where pedido >= :xp order by pedido");
+        q.setSQL(
+            "select pedido, nome, valor, emissao, lancado from pedidos where pedido >= :xp order by pedido");
         q.ParamByName("xp").setAsInteger(1);
         q.OpenSQL();
         ASSERT_EQ(q.recordCount(), 2) << compressed;
@@ -184,7 +189,8 @@ TEST_F(MultiTier, LoginIsCheckedByTheServer) {
     db.setLogin(server.user, server.password + "x");
     db.open();
     EXPECT_FALSE(db.Connected());
-    EXPECT_EQ(hooks.errors(), QStringList({"error:Não foi possível conectar. Usuário/Senha inválidos\rfalse"}));
+    EXPECT_EQ(hooks.errors(),
+              QStringList({"error:Não foi possível conectar. Usuário/Senha inválidos\rfalse"}));
 
     // The wrong password never reaches the log, nor does the right one.
     std::lock_guard lock(logMutex);

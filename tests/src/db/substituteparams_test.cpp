@@ -1,10 +1,7 @@
-#include "src/db/tinfoibquery.h"
-
 #include "dbtestsupport.h"
-
 #include "platform/core/error.h"
-
 #include "platform/text/regionalsettings.h"
+#include "src/db/tinfoibquery.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +28,9 @@ TEST(SubstituteParams, WritesEachTypeAsTheGatewayExpects) {
          [](TInfoIBQuery& q) { q.ParamByName("xnome").setAsString("O'NEIL"); },
          "select * from clientes where nome = 'O''NEIL'"},
         {"date and time keeps the date", "select 1 from x where d = :xd",
-         [](TInfoIBQuery& q) { q.ParamByName("xd").setAsDateTime(QDateTime(QDate(2024, 1, 31), QTime(12, 0))); },
+         [](TInfoIBQuery& q) {
+             q.ParamByName("xd").setAsDateTime(QDateTime(QDate(2024, 1, 31), QTime(12, 0)));
+         },
          "select 1 from x where d = '01/31/2024'"},
         {"date", "select 1 from x where d >= :xd",
          [](TInfoIBQuery& q) { q.ParamByName("xd").setAsDate(QDate(2023, 12, 5)); },
@@ -39,37 +38,41 @@ TEST(SubstituteParams, WritesEachTypeAsTheGatewayExpects) {
         {"float four decimals", "update x set v = :xv",
          [](TInfoIBQuery& q) { q.ParamByName("xv").setAsFloat(1234.5); }, "update x set v = 1234.5000"},
         {"currency negative, no thousands", "update x set v = :xv",
-         [](TInfoIBQuery& q) { q.ParamByName("xv").setAsCurrency(-1234567.125); }, "update x set v = -1234567.1250"},
+         [](TInfoIBQuery& q) { q.ParamByName("xv").setAsCurrency(-1234567.125); },
+         "update x set v = -1234567.1250"},
         {"time in long time format", "update x set t = :xt",
-         [](TInfoIBQuery& q) { q.ParamByName("xt").setAsTime(QTime(8, 5, 9)); }, "update x set t = '08:05:09'"},
+         [](TInfoIBQuery& q) { q.ParamByName("xt").setAsTime(QTime(8, 5, 9)); },
+         "update x set t = '08:05:09'"},
         {"large integer", "update x set n = :xn",
          [](TInfoIBQuery& q) { q.ParamByName("xn").setAsLargeInt(9007199254740993LL); },
          "update x set n = 9007199254740993"},
-        {"null as NULL", "update x set n = :xn", [](TInfoIBQuery& q) { q.ParamByName("xn").setAsInteger(1), q.ParamByName("xn").clear(); },
+        {"null as NULL", "update x set n = :xn",
+         [](TInfoIBQuery& q) { q.ParamByName("xn").setAsInteger(1), q.ParamByName("xn").clear(); },
          "update x set n = NULL"},
-        {"boolean quoted", "update x set b = :xb", [](TInfoIBQuery& q) { q.ParamByName("xb").setAsBoolean(true); },
-         "update x set b = 'True'"},
-        {"name case-insensitive", "where a = :XPedido", [](TInfoIBQuery& q) { q.ParamByName("xpedido").setAsInteger(7); },
-         "where a = 7"},
-        {"line ends become blanks", "select a\r\nfrom b\nwhere c = :x", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(1); },
-         "select a  from b where c = 1"},
-        {"bounded by parenthesis and comma", "in (:x,:x) or f(:x)", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
-         "in (5,5) or f(5)"},
+        {"boolean quoted", "update x set b = :xb",
+         [](TInfoIBQuery& q) { q.ParamByName("xb").setAsBoolean(true); }, "update x set b = 'True'"},
+        {"name case-insensitive", "where a = :XPedido",
+         [](TInfoIBQuery& q) { q.ParamByName("xpedido").setAsInteger(7); }, "where a = 7"},
+        {"line ends become blanks", "select a\r\nfrom b\nwhere c = :x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(1); }, "select a  from b where c = 1"},
+        {"bounded by parenthesis and comma", "in (:x,:x) or f(:x)",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "in (5,5) or f(5)"},
         {"at the start and the end", ":x", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "5"},
-        {"followed by semicolon stays", "where a = :x;", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
-         "where a = :x;"},
+        {"followed by semicolon stays", "where a = :x;",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "where a = :x;"},
         {"followed by letters or digits stays", "where a = :x and b = :x1",
          [](TInfoIBQuery& q) {
              q.ParamByName("x").setAsInteger(5);
              q.ParamByName("x1").clear();
          },
          "where a = 5 and b = NULL"},
-        {"not bounded before stays", "where a=b||:x", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
-         "where a=b||:x"},
-        {"inside quotes stays", "where a = ':x ' and b = :x", [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
-         "where a = ':x ' and b = 5"},
+        {"not bounded before stays", "where a=b||:x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "where a=b||:x"},
+        {"inside quotes stays", "where a = ':x ' and b = :x",
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "where a = ':x ' and b = 5"},
         {"inside a q-literal with a quote stays", "select q'{it's :x }' from t where a = :x",
-         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "select q'{it's :x }' from t where a = 5"},
+         [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); },
+         "select q'{it's :x }' from t where a = 5"},
         {"inside a block comment stays", "select /* :x */ a from t where b = :x",
          [](TInfoIBQuery& q) { q.ParamByName("x").setAsInteger(5); }, "select /* :x */ a from t where b = 5"},
         {"line comment runs to the end once lines are joined", "select a -- :x\nfrom t where b = :x",
@@ -155,7 +158,8 @@ TEST(ExtractErrorText, TakesTheMessageParagraph) {
         QString expected;
     };
     const Row rows[] = {
-        {"message", "<HTML><HEAD><TITLE>Zav.Net</TITLE></HEAD><BODY>" + open + "Table unknown" + close + "</BODY>",
+        {"message",
+         "<HTML><HEAD><TITLE>Zav.Net</TITLE></HEAD><BODY>" + open + "Table unknown" + close + "</BODY>",
          "Table unknown"},
         {"first paragraph only", open + "one" + close + open + "two" + close, "one"},
         {"no marker", "<html>nothing</html>", ""},

@@ -1,9 +1,9 @@
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/inbox/choosecentres.h"
 #include "src/inbox/tformlistacdsdlg.h"
-#include "platform/firebird/statement.h"
-#include "platform/firebird/transaction.h"
 #include "tests/support/moduleenvironment.h"
 
 #include <QLabel>
@@ -19,8 +19,7 @@ using varnelo::ui::ScriptedPrompts;
 namespace {
 
 // Runs f on the modal dialog the next exec() opens.
-void whenModal(std::function<void(TFormListaCDsDlg*)> f)
-{
+void whenModal(std::function<void(TFormListaCDsDlg*)> f) {
     QTimer::singleShot(0, [f] {
         auto* d = qobject_cast<TFormListaCDsDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d) << "no checklist open";
@@ -28,15 +27,13 @@ void whenModal(std::function<void(TFormListaCDsDlg*)> f)
     });
 }
 
-QListWidget* list(QWidget* d)
-{
+QListWidget* list(QWidget* d) {
     return d->findChild<QListWidget*>(QStringLiteral("LCds"));
 }
 
 } // namespace
 
-TEST(TFormListaCDsDlg, ControlsAndDefaults)
-{
+TEST(TFormListaCDsDlg, ControlsAndDefaults) {
     varnelo::test::widgetApp();
     TFormListaCDsDlg d;
     QStringList missing;
@@ -46,23 +43,23 @@ TEST(TFormListaCDsDlg, ControlsAndDefaults)
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
     EXPECT_EQ(d.objectName(), QStringLiteral("FormListaCDsDlg"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Lista de CDs"));
-    EXPECT_EQ(d.findChild<QLabel*>("LMensagem")->text(), QStringLiteral("Agrupar boletos para os seguintes CD's:"));
+    EXPECT_EQ(d.findChild<QLabel*>("LMensagem")->text(),
+              QStringLiteral("Agrupar boletos para os seguintes CD's:"));
     EXPECT_EQ(d.findChild<QPushButton*>("BtOk")->text(), QStringLiteral("OK"));
     EXPECT_EQ(d.findChild<QPushButton*>("BtCancelar")->text(), QStringLiteral("Cancelar"));
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::Tool));
 }
 
-TEST(TFormListaCDsDlg, DefaultCentresGoToTheTopLastOneFirst)
-{
+TEST(TFormListaCDsDlg, DefaultCentresGoToTheTopLastOneFirst) {
     varnelo::test::widgetApp();
     TFormListaCDsDlg d;
-    d.fillCentres({{"ARAPIRACA", "NÃO"}, {"VELDRA", "SIM"}, {"CORVALE", "NÃO"}, {"DUNAS", "SIM"}, {"ESTRELA", "sim"}});
+    d.fillCentres(
+        {{"ARAPIRACA", "NÃO"}, {"VELDRA", "SIM"}, {"CORVALE", "NÃO"}, {"DUNAS", "SIM"}, {"ESTRELA", "sim"}});
     EXPECT_EQ(d.items(), (QStringList{"DUNAS", "VELDRA", "ARAPIRACA", "CORVALE", "ESTRELA"}));
     EXPECT_TRUE(d.checkedCentres().isEmpty());
 }
 
-TEST(TFormListaCDsDlg, OkWithNothingCheckedIsRefusedAndStaysOpen)
-{
+TEST(TFormListaCDsDlg, OkWithNothingCheckedIsRefusedAndStaysOpen) {
     varnelo::test::widgetApp();
     ScriptedPrompts prompts;
     TFormListaCDsDlg d(nullptr, &prompts);
@@ -82,8 +79,7 @@ TEST(TFormListaCDsDlg, OkWithNothingCheckedIsRefusedAndStaysOpen)
     EXPECT_EQ(prompts.informations().size(), 1);
 }
 
-TEST(TFormListaCDsDlg, EscAndCancelAlwaysClose)
-{
+TEST(TFormListaCDsDlg, EscAndCancelAlwaysClose) {
     varnelo::test::widgetApp();
     ScriptedPrompts prompts;
     TFormListaCDsDlg d(nullptr, &prompts);
@@ -100,8 +96,7 @@ TEST(TFormListaCDsDlg, EscAndCancelAlwaysClose)
 
 class ChooseCentresOnDemo : public varnelo::test::DemoFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -111,8 +106,7 @@ protected:
     varnelo::db::TInfoIBDatabase connection;
 };
 
-TEST_F(ChooseCentresOnDemo, ReturnsTheCheckedCentresInListOrder)
-{
+TEST_F(ChooseCentresOnDemo, ReturnsTheCheckedCentresInListOrder) {
     ScriptedPrompts prompts;
     QStringList shown;
     whenModal([&](TFormListaCDsDlg* dlg) {
@@ -123,17 +117,15 @@ TEST_F(ChooseCentresOnDemo, ReturnsTheCheckedCentresInListOrder)
             list(dlg)->item(i)->setCheckState(Qt::Checked);
         QTest::mouseClick(dlg->findChild<QPushButton*>("BtOk"), Qt::LeftButton);
     });
-    const QStringList chosen =
-        varnelo::inbox::ChooseCentres(connection, QStringLiteral("Boletos"), QStringLiteral("Escolha os CDs:"),
-                                      nullptr, &prompts);
+    const QStringList chosen = varnelo::inbox::ChooseCentres(
+        connection, QStringLiteral("Boletos"), QStringLiteral("Escolha os CDs:"), nullptr, &prompts);
     ASSERT_EQ(shown.size(), env->demo().centres.size());
     EXPECT_EQ(shown.first(), QStringLiteral("VELDRA")); // the default centre of the demo set
     EXPECT_EQ(chosen, shown);
     EXPECT_FALSE(connection.Connected()); // only a temporary copy was connected
 }
 
-TEST_F(ChooseCentresOnDemo, WithTwoDefaultCentresTheOneReadLastIsOnTop)
-{
+TEST_F(ChooseCentresOnDemo, WithTwoDefaultCentresTheOneReadLastIsOnTop) {
     varnelo::firebird::Attachment db;
     db.attach(env->mainDatabase(), env->demo().user, env->demo().password);
     db.executeImmediate("update cds set padrao = 'SIM'");
@@ -155,15 +147,15 @@ TEST_F(ChooseCentresOnDemo, WithTwoDefaultCentresTheOneReadLastIsOnTop)
         shown = dlg->items();
         QTest::keyClick(dlg, Qt::Key_Escape);
     });
-    varnelo::inbox::ChooseCentres(connection, QStringLiteral("Lista de CDs"), QStringLiteral("x"), nullptr, &prompts);
+    varnelo::inbox::ChooseCentres(connection, QStringLiteral("Lista de CDs"), QStringLiteral("x"), nullptr,
+                                  &prompts);
     db.executeImmediate("update cds set padrao = 'NÃO' where descricao <> 'VELDRA'");
     db.detach();
     QStringList reversed(readOrder.rbegin(), readOrder.rend()); // each default goes to the top
     EXPECT_EQ(shown, reversed);
 }
 
-TEST_F(ChooseCentresOnDemo, EscGivesAnEmptyList)
-{
+TEST_F(ChooseCentresOnDemo, EscGivesAnEmptyList) {
     ScriptedPrompts prompts;
     whenModal([](TFormListaCDsDlg* dlg) {
         list(dlg)->item(0)->setCheckState(Qt::Checked);

@@ -19,15 +19,13 @@ using varnelo::inbox::TFormPrincipal;
 
 namespace {
 
-template <typename T> T* w(const QWidget& form, const char* name)
-{
+template <typename T> T* w(const QWidget& form, const char* name) {
     T* found = form.findChild<T*>(QString::fromLatin1(name));
     EXPECT_TRUE(found) << name;
     return found;
 }
 
-QStringList comboItems(QComboBox* c)
-{
+QStringList comboItems(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i)
         out << c->itemText(i);
@@ -36,8 +34,7 @@ QStringList comboItems(QComboBox* c)
 
 } // namespace
 
-TEST(TFormPrincipal, EveryMandatedControlIsThere)
-{
+TEST(TFormPrincipal, EveryMandatedControlIsThere) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     TFormPrincipal form(nullptr, &prompts);
@@ -68,18 +65,23 @@ TEST(TFormPrincipal, EveryMandatedControlIsThere)
     for (auto* g : form.findChildren<QGroupBox*>())
         texts << g->title();
     QStringList absent;
-    for (const char* caption :
-         {"Lançado:", "De:", "Até:", "I.E.:", "BX:", "Tipo:", "Pgto:", "Seleção", "CD:", "Status", "Tipo Ind:",
-          "Tele-Vendas:", "Rep.:", "Super:", "Consultar", "Esp:", "Real:", "Qtd/Folhas:", "Análise", "Obs",
-          "Não Autorizado", "Inválido", "Incompleto", "Individual - F5", "Todos - F6", "Movimentação",
-          "Itens/Faltas", "Editar Pedido", "Imprimir", "Filtrar", "Campos"})
+    for (const char* caption : {"Lançado:",      "De:",          "Até:",
+                                "I.E.:",         "BX:",          "Tipo:",
+                                "Pgto:",         "Seleção",      "CD:",
+                                "Status",        "Tipo Ind:",    "Tele-Vendas:",
+                                "Rep.:",         "Super:",       "Consultar",
+                                "Esp:",          "Real:",        "Qtd/Folhas:",
+                                "Análise",       "Obs",          "Não Autorizado",
+                                "Inválido",      "Incompleto",   "Individual - F5",
+                                "Todos - F6",    "Movimentação", "Itens/Faltas",
+                                "Editar Pedido", "Imprimir",     "Filtrar",
+                                "Campos"})
         if (!texts.contains(QString::fromUtf8(caption)))
             absent << QString::fromUtf8(caption);
     EXPECT_TRUE(absent.isEmpty()) << "captions missing: " << absent.join(", ").toStdString();
 }
 
-TEST(TFormPrincipal, FrameStartsAsDesigned)
-{
+TEST(TFormPrincipal, FrameStartsAsDesigned) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     TFormPrincipal form(nullptr, &prompts);
@@ -110,8 +112,9 @@ TEST(TFormPrincipal, FrameStartsAsDesigned)
         EXPECT_EQ(comboItems(c.combo), c.items) << c.combo->objectName().toStdString();
         EXPECT_EQ(c.combo->currentText(), c.current) << c.combo->objectName().toStdString();
     }
-    EXPECT_EQ(w<varnelo::ui::CheckGroup>(form, "CStatus")->items(), (QStringList{"TODOS", "APTO", "ANALISANDO", "EXCLUIR", "IMPRESSO", "SEPARADO",
-                                                "CONFERIDO", "EMBALADO", "CARREGADO", "ENTREGUE", "ENT.BALCAO"}));
+    EXPECT_EQ(w<varnelo::ui::CheckGroup>(form, "CStatus")->items(),
+              (QStringList{"TODOS", "APTO", "ANALISANDO", "EXCLUIR", "IMPRESSO", "SEPARADO", "CONFERIDO",
+                           "EMBALADO", "CARREGADO", "ENTREGUE", "ENT.BALCAO"}));
     EXPECT_EQ(w<varnelo::ui::CheckGroup>(form, "CStatus")->columns(), 11);
     EXPECT_FALSE(w<QLineEdit>(form, "ETipo")->isEnabled());
     EXPECT_EQ(w<QLineEdit>(form, "ETipo")->maxLength(), 30);
@@ -122,8 +125,7 @@ TEST(TFormPrincipal, FrameStartsAsDesigned)
     EXPECT_TRUE(form.PAguarde().font().bold());
 }
 
-TEST(TFormPrincipal, MemosShareTheWidthOnResize)
-{
+TEST(TFormPrincipal, MemosShareTheWidthOnResize) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     TFormPrincipal form(nullptr, &prompts);
@@ -136,8 +138,7 @@ TEST(TFormPrincipal, MemosShareTheWidthOnResize)
     EXPECT_EQ(w<QWidget>(form, "MObs")->width(), 1601 / 2 - 3);
 }
 
-TEST(TFormPrincipal, WaitPanelIsCentred)
-{
+TEST(TFormPrincipal, WaitPanelIsCentred) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     TFormPrincipal form(nullptr, &prompts);
@@ -156,8 +157,7 @@ TEST(TFormPrincipal, WaitPanelIsCentred)
 
 class TFormPrincipalOnDemo : public varnelo::test::DemoFixture {};
 
-TEST_F(TFormPrincipalOnDemo, ClosingDisconnectsTheThreeConnectionsAndHides)
-{
+TEST_F(TFormPrincipalOnDemo, ClosingDisconnectsTheThreeConnectionsAndHides) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     QWidget host;
@@ -165,7 +165,8 @@ TEST_F(TFormPrincipalOnDemo, ClosingDisconnectsTheThreeConnectionsAndHides)
     host.show();
     TFormPrincipal form(&host, &prompts);
     form.connectMain(env->mainDatabase(), env->demo().user, env->demo().password);
-    EXPECT_EQ(form.AIBZav().Params(), (QStringList{"user_name=" + env->demo().user, "password=" + env->demo().password}));
+    EXPECT_EQ(form.AIBZav().Params(),
+              (QStringList{"user_name=" + env->demo().user, "password=" + env->demo().password}));
     form.connectSupport(env->demo().supportDatabase);
     EXPECT_EQ(form.DBSuporte().Params(), form.AIBZav().Params());
     form.DB1().setDatabaseName(env->demo().centres[1].database);

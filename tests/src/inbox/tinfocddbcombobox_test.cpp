@@ -14,8 +14,7 @@ using varnelo::inbox::TInfoCDDBComboBox;
 namespace {
 
 // A centre table like the host's "seg07.data": name and database per row.
-std::unique_ptr<TClientDataSet> centreTable(const QList<QPair<QString, QString>>& rows)
-{
+std::unique_ptr<TClientDataSet> centreTable(const QList<QPair<QString, QString>>& rows) {
     auto t = std::make_unique<TClientDataSet>();
     t->addField("NOME", varnelo::dataset::ftString, 30);
     t->addField("DB", varnelo::dataset::ftString, 255);
@@ -29,8 +28,7 @@ std::unique_ptr<TClientDataSet> centreTable(const QList<QPair<QString, QString>>
     return t;
 }
 
-QStringList entries(const QComboBox& c)
-{
+QStringList entries(const QComboBox& c) {
     QStringList out;
     for (int i = 0; i < c.count(); ++i)
         out << c.itemText(i);
@@ -39,8 +37,7 @@ QStringList entries(const QComboBox& c)
 
 } // namespace
 
-TEST(TInfoCDDBComboBox, LoadItemsSelectsTheDefaultOrTheFirst)
-{
+TEST(TInfoCDDBComboBox, LoadItemsSelectsTheDefaultOrTheFirst) {
     varnelo::test::widgetApp();
     auto table = centreTable({{"ARAPIRACA", "a.fdb"}, {"VELDRA", "v.fdb"}, {"CORVALE", "c.fdb"}});
     struct Case {
@@ -74,13 +71,13 @@ TEST(TInfoCDDBComboBox, LoadItemsSelectsTheDefaultOrTheFirst)
 
 class TInfoCDDBComboBoxOnDemo : public varnelo::test::DemoFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoFixture::SetUp();
         if (HasFatalFailure())
             return;
         const auto& c = env->demo().centres;
-        table = centreTable({{c[0].name, c[0].database}, {c[1].name, c[1].database}, {"SEM BANCO", env->path("nada/x.fdb")}});
+        table = centreTable(
+            {{c[0].name, c[0].database}, {c[1].name, c[1].database}, {"SEM BANCO", env->path("nada/x.fdb")}});
         connection.setDatabaseName(c[0].database);
         connection.setLogin(env->demo().user, env->demo().password);
         connection.setConnected(true);
@@ -105,26 +102,24 @@ protected:
     QStringList errors;
 };
 
-TEST_F(TInfoCDDBComboBoxOnDemo, LoadingLeavesTheConnectionAlone)
-{
+TEST_F(TInfoCDDBComboBoxOnDemo, LoadingLeavesTheConnectionAlone) {
     EXPECT_EQ(connection.DatabaseName(), env->demo().centres[0].database);
     EXPECT_TRUE(connection.Connected());
 }
 
-TEST_F(TInfoCDDBComboBoxOnDemo, ChoosingACentreSwitchesTheConnectionThenReacts)
-{
+TEST_F(TInfoCDDBComboBoxOnDemo, ChoosingACentreSwitchesTheConnectionThenReacts) {
     QSignalSpy reacted(&combo, &TInfoCDDBComboBox::centreSelected);
     QTest::keyClick(&combo, Qt::Key_Down); // the user picks the next centre
     EXPECT_EQ(combo.currentText(), env->demo().centres[1].name);
     EXPECT_EQ(connection.DatabaseName(), env->demo().centres[1].database);
     EXPECT_TRUE(connection.Connected());
-    EXPECT_EQ(connection.Params(), (QStringList{"user_name=" + env->demo().user, "password=" + env->demo().password}));
+    EXPECT_EQ(connection.Params(),
+              (QStringList{"user_name=" + env->demo().user, "password=" + env->demo().password}));
     EXPECT_EQ(reacted.count(), 1);
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(TInfoCDDBComboBoxOnDemo, ACentreGoneFromTheTableIsNotFound)
-{
+TEST_F(TInfoCDDBComboBoxOnDemo, ACentreGoneFromTheTableIsNotFound) {
     QSignalSpy reacted(&combo, &TInfoCDDBComboBox::centreSelected);
     ASSERT_TRUE(table->locate("NOME", env->demo().centres[1].name));
     table->deleteRecord();
@@ -135,8 +130,7 @@ TEST_F(TInfoCDDBComboBoxOnDemo, ACentreGoneFromTheTableIsNotFound)
     EXPECT_TRUE(connection.Connected());
 }
 
-TEST_F(TInfoCDDBComboBoxOnDemo, AFailedConnectIsReportedAndLeavesTheConnectionClosed)
-{
+TEST_F(TInfoCDDBComboBoxOnDemo, AFailedConnectIsReportedAndLeavesTheConnectionClosed) {
     QSignalSpy reacted(&combo, &TInfoCDDBComboBox::centreSelected);
     combo.setCurrentIndex(1);
     QTest::keyClick(&combo, Qt::Key_Down); // "SEM BANCO": its database does not exist

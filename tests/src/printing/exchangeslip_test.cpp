@@ -8,8 +8,7 @@ using namespace varnelo::printing::test;
 
 namespace {
 
-ExchangeRow exchanged(int code, const char* name, int qty, double vu)
-{
+ExchangeRow exchanged(int code, const char* name, int qty, double vu) {
     ExchangeRow r;
     r.DATA = QDate(2026, 12, 20);
     r.PEDIDO = 4321;
@@ -38,8 +37,7 @@ ExchangeRow exchanged(int code, const char* name, int qty, double vu)
     return r;
 }
 
-void header(Sheet& s)
-{
+void header(Sheet& s) {
     s.page()
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 27, "TROCA DE MERCADORIA")
@@ -57,16 +55,22 @@ void header(Sheet& s)
         .rule(8)
         .condensed()
         .at(9, 1,
-            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    Valor Unit.  "
+            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
+            "Valor Unit.  "
             "        Valor Total")
         .normal()
         .rule(10)
         .condensed();
 }
 
-void line(Sheet& s, int m, const char* code, const char* name, const char* qty5, const char* vu6, const char* total13)
-{
-    s.at(m, 1, code).at(m, 10, name).at(m, 43, "UN").at(m, 47, "LEVORIN").at(m, 66, "ARO 26").at(m, 82, "PRT");
+void line(Sheet& s, int m, const char* code, const char* name, const char* qty5, const char* vu6,
+          const char* total13) {
+    s.at(m, 1, code)
+        .at(m, 10, name)
+        .at(m, 43, "UN")
+        .at(m, 47, "LEVORIN")
+        .at(m, 66, "ARO 26")
+        .at(m, 82, "PRT");
     s.at(m, 88, qty5).at(m, 102, vu6).at(m, 117, total13);
 }
 
@@ -74,20 +78,23 @@ void line(Sheet& s, int m, const char* code, const char* name, const char* qty5,
 
 using ExchangeSlip = ReportTest;
 
-TEST_F(ExchangeSlip, TwoProductsAndTheirTotal)
-{
-    PrintExchangeSlipText(printer, {exchanged(123, "PNEU 26X1.95", 2, 1500.5), exchanged(9, "CAMARA 26", 1, 7.25)}, now());
+TEST_F(ExchangeSlip, TwoProductsAndTheirTotal) {
+    PrintExchangeSlipText(
+        printer, {exchanged(123, "PNEU 26X1.95", 2, 1500.5), exchanged(9, "CAMARA 26", 1, 7.25)}, now());
     Sheet s;
     header(s);
-    line(s, 11, "0000123", "PNEU 26X1.95", "    2", "1.500,",  // cut to its width
+    line(s, 11, "0000123", "PNEU 26X1.95", "    2", "1.500,", // cut to its width
          QByteArray(5, ' ') + "3.001,00");
     line(s, 12, "0000009", "CAMARA 26", "    1", "  7,25", QByteArray(9, ' ') + "7,25");
-    s.normal().rule(13).condensed().at(15, 25, QByteArray("Total Geral   : ") + QByteArray(5, ' ') + "3.008,25").formFeed();
+    s.normal()
+        .rule(13)
+        .condensed()
+        .at(15, 25, QByteArray("Total Geral   : ") + QByteArray(5, ' ') + "3.008,25")
+        .formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(ExchangeSlip, FullPagesCarryOnOnTheNextPage)
-{
+TEST_F(ExchangeSlip, FullPagesCarryOnOnTheNextPage) {
     std::vector<ExchangeRow> rows;
     for (int n = 0; n < 46; ++n)
         rows.push_back(exchanged(n, "CAMARA", 1, 1));
@@ -95,11 +102,15 @@ TEST_F(ExchangeSlip, FullPagesCarryOnOnTheNextPage)
     Sheet s;
     header(s);
     for (int m = 11; m <= 55; ++m)
-        line(s, m, ("00000" + QByteArray::number(m - 11).rightJustified(2, '0')).constData(), "CAMARA", "    1", "  1,00",
-             QByteArray(9, ' ') + "1,00");
+        line(s, m, ("00000" + QByteArray::number(m - 11).rightJustified(2, '0')).constData(), "CAMARA",
+             "    1", "  1,00", QByteArray(9, ' ') + "1,00");
     s.normal().rule(56).formFeed();
     header(s);
     line(s, 11, "0000045", "CAMARA", "    1", "  1,00", QByteArray(9, ' ') + "1,00");
-    s.normal().rule(12).condensed().at(14, 25, QByteArray("Total Geral   : ") + QByteArray(8, ' ') + "46,00").formFeed();
+    s.normal()
+        .rule(12)
+        .condensed()
+        .at(14, 25, QByteArray("Total Geral   : ") + QByteArray(8, ' ') + "46,00")
+        .formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }

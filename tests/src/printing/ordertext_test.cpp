@@ -8,11 +8,12 @@ using namespace varnelo::printing::test;
 
 namespace {
 
-QByteArray rep(char c, int n) { return QByteArray(n, c); }
+QByteArray rep(char c, int n) {
+    return QByteArray(n, c);
+}
 const QByteArray kBarcode = QByteArray("\x1B\x28\x42\x11\x00\x06\x01\x00\x10\x00\x03\x43", 12) + "0000004321";
 
-OrderPrintRow base()
-{
+OrderPrintRow base() {
     OrderPrintRow r;
     r.PEDIDO = 4321;
     r.codbarra = QStringLiteral("0000004321");
@@ -48,8 +49,8 @@ OrderPrintRow base()
     return r;
 }
 
-OrderPrintRow item(int ref, int code, const char* name, const char* filo, const char* term, int qty, double vu, double vo)
-{
+OrderPrintRow item(int ref, int code, const char* name, const char* filo, const char* term, int qty,
+                   double vu, double vo) {
     OrderPrintRow r = base();
     r.CODIGO_REFERENCIA = ref;
     r.COD_PRODUTO = code;
@@ -67,8 +68,7 @@ OrderPrintRow item(int ref, int code, const char* name, const char* filo, const 
 
 // Three bicycle-family lines: term totals 12,50 / 12,49 / 0 / 30; one line above its original
 // price; a null and an empty colour; locations from slots 1, 2 and 3.
-std::vector<OrderPrintRow> bikeOrder()
-{
+std::vector<OrderPrintRow> bikeOrder() {
     OrderPrintRow a = item(123, 123, "PNEU 26X1.95", "B", "1", 2, 6.25, 6.00);
     a.PESO = 800;
     a.PGTO_STR = QStringLiteral("AV");
@@ -88,8 +88,7 @@ std::vector<OrderPrintRow> bikeOrder()
     return {a, b, c};
 }
 
-OrderTextArgs loadingArgs()
-{
+OrderTextArgs loadingArgs() {
     OrderTextArgs a;
     a.ReportType = 1;
     a.CentreName = QStringLiteral("VELDRA");
@@ -100,8 +99,7 @@ OrderTextArgs loadingArgs()
     return a;
 }
 
-void loadingHeader(Sheet& s, const char* title, const char* page, const char* delivery)
-{
+void loadingHeader(Sheet& s, const char* title, const char* page, const char* delivery) {
     s.page()
         .normal()
         .at(0, 67, "CARREGAMENTO")
@@ -141,32 +139,57 @@ void loadingHeader(Sheet& s, const char* title, const char* page, const char* de
         .condensed();
 }
 
-void bikeLines(Sheet& s)
-{
-    s.at(14, 1, "0000123").at(14, 10, "PNEU 26X1.95 [ND]").at(14, 42, "UN").at(14, 46, "LEVORIN").at(14, 62, "ARO 26");
-    s.at(14, 78, "PRT(  )").at(14, 84, "    2(  )").at(14, 97, " 1,600").at(14, 105, "  6,25").at(14, 112, "  12,50");
+void bikeLines(Sheet& s) {
+    s.at(14, 1, "0000123")
+        .at(14, 10, "PNEU 26X1.95 [ND]")
+        .at(14, 42, "UN")
+        .at(14, 46, "LEVORIN")
+        .at(14, 62, "ARO 26");
+    s.at(14, 78, "PRT(  )")
+        .at(14, 84, "    2(  )")
+        .at(14, 97, " 1,600")
+        .at(14, 105, "  6,25")
+        .at(14, 112, "  12,50");
     s.at(14, 120, "G1-R1-C1-L1");
-    s.at(15, 1, "0000555").at(15, 10, "BICICLETA ARO 26").at(15, 42, "UN").at(15, 46, "LEVORIN").at(15, 62, "ARO 26");
-    s.at(15, 78, "   (  )").at(15, 84, "    1(  )").at(15, 97, "15,500").at(15, 105, " 12,49").at(15, 112, "  12,49");
+    s.at(15, 1, "0000555")
+        .at(15, 10, "BICICLETA ARO 26")
+        .at(15, 42, "UN")
+        .at(15, 46, "LEVORIN")
+        .at(15, 62, "ARO 26");
+    s.at(15, 78, "   (  )")
+        .at(15, 84, "    1(  )")
+        .at(15, 97, "15,500")
+        .at(15, 105, " 12,49")
+        .at(15, 112, "  12,49");
     s.at(15, 120, "G2-R2-C2-L2");
-    s.at(16, 1, "0000009").at(16, 10, "ARO 26 ALUMINIO").at(16, 42, "UN").at(16, 46, "LEVORIN").at(16, 62, "ARO 26");
-    s.at(16, 78, "(  )").at(16, 84, "    3(  )").at(16, 97, " 1,050").at(16, 105, " 10,00").at(16, 112, "  30,00");
+    s.at(16, 1, "0000009")
+        .at(16, 10, "ARO 26 ALUMINIO")
+        .at(16, 42, "UN")
+        .at(16, 46, "LEVORIN")
+        .at(16, 62, "ARO 26");
+    s.at(16, 78, "(  )")
+        .at(16, 84, "    3(  )")
+        .at(16, 97, " 1,050")
+        .at(16, 105, " 10,00")
+        .at(16, 112, "  30,00");
     s.at(16, 120, "G3-R3-C3-L3");
 }
 
 // The boxes of the loading copy's footer, from the table of box-drawing bytes.
-QByteArray boxRow(int k, const char* tyres5, const char* bikes4, const char* rims5)
-{
+QByteArray boxRow(int k, const char* tyres5, const char* bikes4, const char* rims5) {
     const char TL = '\xDA', TR = '\xBF', BL = '\xC0', BR = '\xD9', H = '\xC4', V = '\xB3';
     switch (k) {
     case 0:
-        return TL + rep(H, 4) + TR + sp(7) + TL + rep(H, 5) + TR + sp(7) + TL + rep(H, 4) + TR + sp(7) + rep(H, 16);
+        return TL + rep(H, 4) + TR + sp(7) + TL + rep(H, 5) + TR + sp(7) + TL + rep(H, 4) + TR + sp(7) +
+               rep(H, 16);
     case 1:
-        return V + sp(4) + V + "CAIXAS " + V + tyres5 + V + "PNEUS  " + V + bikes4 + V + "BICIC.     SEPARADOR";
+        return V + sp(4) + V + "CAIXAS " + V + tyres5 + V + "PNEUS  " + V + bikes4 + V +
+               "BICIC.     SEPARADOR";
     case 2:
         return BL + rep(H, 4) + BR + sp(7) + BL + rep(H, 5) + BR + sp(7) + BL + rep(H, 4) + BR;
     case 3:
-        return TL + rep(H, 2) + "AMARRAD" + rep(H, 2) + TR + TL + rep(H, 5) + TR + sp(7) + TL + rep(H, 4) + TR + sp(7) + rep(H, 16);
+        return TL + rep(H, 2) + "AMARRAD" + rep(H, 2) + TR + TL + rep(H, 5) + TR + sp(7) + TL + rep(H, 4) +
+               TR + sp(7) + rep(H, 16);
     case 4:
         return V + sp(11) + V + V + rims5 + V + "AROS   " + V + "    " + V + "           EMBALADOR";
     default:
@@ -174,9 +197,8 @@ QByteArray boxRow(int k, const char* tyres5, const char* bikes4, const char* rim
     }
 }
 
-void footer(Sheet& s, int u, const QByteArray right[6], const char* tyres5, const char* bikes4, const char* rims5,
-            const QByteArray& pesoLine)
-{
+void footer(Sheet& s, int u, const QByteArray right[6], const char* tyres5, const char* bikes4,
+            const char* rims5, const QByteArray& pesoLine) {
     for (int k = 0; k < 6; ++k) {
         s.at(u + k, 1, boxRow(k, tyres5, bikes4, rims5));
         if (!right[k].isEmpty())
@@ -186,8 +208,7 @@ void footer(Sheet& s, int u, const QByteArray right[6], const char* tyres5, cons
 }
 
 // The pages of an output, split at each form feed.
-QList<QByteArray> pages(const QByteArray& out)
-{
+QList<QByteArray> pages(const QByteArray& out) {
     QList<QByteArray> result;
     for (const QByteArray& piece : out.split('\x0C')) {
         if (!piece.isEmpty())
@@ -200,8 +221,7 @@ QList<QByteArray> pages(const QByteArray& out)
 
 using LoadingCopy = ReportTest;
 
-TEST_F(LoadingCopy, OneFamilyGivesOneBikeCopyWithRoundedTermBoxes)
-{
+TEST_F(LoadingCopy, OneFamilyGivesOneBikeCopyWithRoundedTermBoxes) {
     PrintOrderText(printer, bikeOrder(), loadingArgs());
 
     Sheet s;
@@ -216,8 +236,7 @@ TEST_F(LoadingCopy, OneFamilyGivesOneBikeCopyWithRoundedTermBoxes)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(LoadingCopy, DeliveryPrintsAllRowsWithTheTermTotalsInTheFooter)
-{
+TEST_F(LoadingCopy, DeliveryPrintsAllRowsWithTheTermTotalsInTheFooter) {
     OrderTextArgs a = loadingArgs();
     a.Delivery = true;
     PrintOrderText(printer, bikeOrder(), a);
@@ -237,8 +256,7 @@ TEST_F(LoadingCopy, DeliveryPrintsAllRowsWithTheTermTotalsInTheFooter)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(LoadingCopy, BothFamiliesShareThePageCounter)
-{
+TEST_F(LoadingCopy, BothFamiliesShareThePageCounter) {
     std::vector<OrderPrintRow> rows = bikeOrder();
     OrderPrintRow moto = item(800, 800, "PNEU 90/90-18", "M", "1", 1, 50, 50);
     rows.push_back(moto);
@@ -248,11 +266,15 @@ TEST_F(LoadingCopy, BothFamiliesShareThePageCounter)
     struct Case {
         const char* name;
         bool twoCopies;
-        std::vector<std::pair<const char*, const char*>> pages;  // title, page number
+        std::vector<std::pair<const char*, const char*>> pages; // title, page number
     } cases[] = {
         {"one copy each", false, {{"- BIKE - ", "Pag.: 1"}, {"- MOTO - ", "Pag.: 2"}}},
-        {"two copies each", true,
-         {{"- BIKE - ", "Pag.: 1"}, {"- BIKE - ", "Pag.: 1"}, {"- MOTO - ", "Pag.: 2"}, {"- MOTO - ", "Pag.: 2"}}},
+        {"two copies each",
+         true,
+         {{"- BIKE - ", "Pag.: 1"},
+          {"- BIKE - ", "Pag.: 1"},
+          {"- MOTO - ", "Pag.: 2"},
+          {"- MOTO - ", "Pag.: 2"}}},
     };
     for (const Case& c : cases) {
         OrderTextArgs a = loadingArgs();
@@ -261,27 +283,31 @@ TEST_F(LoadingCopy, BothFamiliesShareThePageCounter)
         const QList<QByteArray> got = pages(output());
         ASSERT_EQ(got.size(), static_cast<qsizetype>(c.pages.size())) << c.name;
         for (size_t i = 0; i < c.pages.size(); ++i) {
-            EXPECT_TRUE(got[i].contains(QByteArray("PEDIDO POR CLIENTE/VENDEDOR ") + c.pages[i].first + "VELDRA"))
+            EXPECT_TRUE(
+                got[i].contains(QByteArray("PEDIDO POR CLIENTE/VENDEDOR ") + c.pages[i].first + "VELDRA"))
                 << c.name << " page " << i;
             EXPECT_TRUE(got[i].contains(c.pages[i].second)) << c.name << " page " << i;
         }
         // Each copy holds only its family's lines and counts only them.
         EXPECT_TRUE(got[0].contains("PNEU 26X1.95") && !got[0].contains("OLEO 2T")) << c.name;
         EXPECT_TRUE(got.back().contains("OLEO 2T") && !got.back().contains("PNEU 26X1.95")) << c.name;
-        EXPECT_TRUE(got.back().contains("\xB3" "CAIXAS \xB3" "00001\xB3PNEUS  \xB3" "0000\xB3")) << c.name;
+        EXPECT_TRUE(got.back().contains("\xB3"
+                                        "CAIXAS \xB3"
+                                        "00001\xB3PNEUS  \xB3"
+                                        "0000\xB3"))
+            << c.name;
     }
 }
 
-TEST_F(LoadingCopy, UnitValueWithCatRoundsHalfToEvenCent)
-{
+TEST_F(LoadingCopy, UnitValueWithCatRoundsHalfToEvenCent) {
     struct Case {
         double vu, cat;
         const char* unit6;
         const char* total7;
     } cases[] = {
         {10.00, 92.5, "  9,25", "   9,25"},
-        {0.15, 50, "  0,08", "   0,08"},  // 0,075 -> 0,08
-        {0.25, 50, "  0,12", "   0,12"},  // 0,125 -> 0,12
+        {0.15, 50, "  0,08", "   0,08"}, // 0,075 -> 0,08
+        {0.25, 50, "  0,12", "   0,12"}, // 0,125 -> 0,12
     };
     for (const Case& c : cases) {
         OrderPrintRow r = item(1, 1, "CAMARA", "B", "1", 1, c.vu, c.vu);
@@ -290,12 +316,13 @@ TEST_F(LoadingCopy, UnitValueWithCatRoundsHalfToEvenCent)
         a.UseCat = true;
         PrintOrderText(printer, {r}, a);
         // weight " 0,000" at 97 ends at 103: two blanks up to the unit value at 105
-        EXPECT_TRUE(output().contains(QByteArray(" 0,000") + sp(2) + c.unit6 + " " + c.total7 + " G1-R1-C1-L1")) << c.vu << " x " << c.cat;
+        EXPECT_TRUE(
+            output().contains(QByteArray(" 0,000") + sp(2) + c.unit6 + " " + c.total7 + " G1-R1-C1-L1"))
+            << c.vu << " x " << c.cat;
     }
 }
 
-TEST_F(LoadingCopy, FullLastPageGetsTheFooterOnANewPage)
-{
+TEST_F(LoadingCopy, FullLastPageGetsTheFooterOnANewPage) {
     // 43 lines run from row 14 to row 56, the footer's first row.
     std::vector<OrderPrintRow> rows;
     for (int n = 0; n < 43; ++n)
@@ -313,8 +340,7 @@ TEST_F(LoadingCopy, FullLastPageGetsTheFooterOnANewPage)
     EXPECT_EQ(got[1].mid(rule13, boxes - rule13).count("\r\n"), 43);
 }
 
-TEST_F(LoadingCopy, PageBreakAfterMaxRowAndObservationsFooter)
-{
+TEST_F(LoadingCopy, PageBreakAfterMaxRowAndObservationsFooter) {
     // With observations the last line row is 47 (48 with the line past it), the footer starts
     // on row 44 and the observation stands on rows 51-52.
     std::vector<OrderPrintRow> rows;
@@ -343,8 +369,7 @@ TEST_F(LoadingCopy, PageBreakAfterMaxRowAndObservationsFooter)
 
 using CheckingCopy = ReportTest;
 
-TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
-{
+TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals) {
     OrderTextArgs a = loadingArgs();
     a.ReportType = 0;
     PrintOrderText(printer, bikeOrder(), a);
@@ -372,7 +397,8 @@ TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
         .rule(9)
         .condensed()
         .at(10, 1,
-            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    Valor Unit.    "
+            "Codigo   Nome do Produto                  UN  Fabricante         Tipo            Cor  Qtdade    "
+            "Valor Unit.    "
             "Valor Total     Pagto")
         .normal()
         .rule(11)
@@ -385,7 +411,11 @@ TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
     for (int i = 0; i < 3; ++i) {
         const int r = 12 + i;
         s.at(r, 1, rows[i][0]).at(r, 10, rows[i][1]).at(r, 43, "UN").at(r, 47, "LEVORIN").at(r, 66, "ARO 26");
-        s.at(r, 82, rows[i][2]).at(r, 88, rows[i][3]).at(r, 102, rows[i][4]).at(r, 117, rows[i][5]).at(r, 130, rows[i][6]);
+        s.at(r, 82, rows[i][2])
+            .at(r, 88, rows[i][3])
+            .at(r, 102, rows[i][4])
+            .at(r, 117, rows[i][5])
+            .at(r, 130, rows[i][6]);
     }
     s.normal().rule(15).condensed();
     s.at(16, 1, QByteArray("Total Normal: ") + sp(6) + "12,50")
@@ -404,13 +434,12 @@ TEST_F(CheckingCopy, OrderWithCategoryAndTermTotals)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(CheckingCopy, AuthorisationLines)
-{
+TEST_F(CheckingCopy, AuthorisationLines) {
     struct Case {
         const char* name;
         const char* autorizacao;
-        QByteArray row8;   // text at (8, 1)
-        QByteArray row25;  // text at (L+11, 10), empty for none
+        QByteArray row8;  // text at (8, 1)
+        QByteArray row25; // text at (L+11, 10), empty for none
     } cases[] = {
         {"authorised with note", "AUTORIZADO POR ANA|M|LIBERADO", "AUTORIZADO POR ANA", "LIBERADO"},
         {"authorised", "AUTORIZADO PELO GERENTE", QByteArray("AUTORIZADO PELO GERENTE") + sp(37), ""},
@@ -425,21 +454,20 @@ TEST_F(CheckingCopy, AuthorisationLines)
         PrintOrderText(printer, rows, a);
         const QByteArray out = output();
         EXPECT_TRUE(out.contains(QByteArray("\r\n ") + c.row8 + "\x1B\x46")) << c.name;
-        const QByteArray end = c.row25.isEmpty() ? QByteArray("54,99\x12\x0C") : "54,99\r\n\r\n\r\n" + sp(10) + c.row25 + "\x12\x0C";
+        const QByteArray end = c.row25.isEmpty() ? QByteArray("54,99\x12\x0C")
+                                                 : "54,99\r\n\r\n\r\n" + sp(10) + c.row25 + "\x12\x0C";
         EXPECT_TRUE(out.endsWith(end)) << c.name << "\n" << firstDifference(out.right(end.size()), end);
     }
 }
 
-TEST_F(CheckingCopy, NoRowsWritesResetAndFormFeed)
-{
+TEST_F(CheckingCopy, NoRowsWritesResetAndFormFeed) {
     OrderTextArgs a = loadingArgs();
     a.ReportType = 0;
     PrintOrderText(printer, {}, a);
     EXPECT_BYTES(output(), QByteArray("\x1B\x40\x0C"));
 }
 
-TEST_F(CheckingCopy, TaxMarkerOnlyWhenTheObservationsHoldIt)
-{
+TEST_F(CheckingCopy, TaxMarkerOnlyWhenTheObservationsHoldIt) {
     std::vector<OrderPrintRow> rows = bikeOrder();
     for (OrderPrintRow& r : rows)
         r.OBS = QStringLiteral("ENTREGAR CEDO");
@@ -452,8 +480,7 @@ TEST_F(CheckingCopy, TaxMarkerOnlyWhenTheObservationsHoldIt)
     EXPECT_TRUE(output().contains(QByteArray("\r\n Forma de Pgto : 30/60DP\x1B\x46")));
 }
 
-TEST_F(CheckingCopy, LinesRunFromRow12To55AndTheTotalsFollowTheLastPage)
-{
+TEST_F(CheckingCopy, LinesRunFromRow12To55AndTheTotalsFollowTheLastPage) {
     // 45 lines: 44 on rows 12-55 of page 1, one on row 12 of page 2; the totals follow row 13.
     std::vector<OrderPrintRow> rows;
     for (int n = 0; n < 45; ++n)
@@ -473,13 +500,12 @@ TEST_F(CheckingCopy, LinesRunFromRow12To55AndTheTotalsFollowTheLastPage)
     const qsizetype line = got[1].indexOf("0000045");
     const qsizetype totals = got[1].indexOf("Total Normal: ");
     ASSERT_GT(line, 0);
-    EXPECT_EQ(got[1].mid(line, totals - line).count("\r\n"), 2);  // row 12 -> row 14
+    EXPECT_EQ(got[1].mid(line, totals - line).count("\r\n"), 2); // row 12 -> row 14
     EXPECT_TRUE(got[1].contains(QByteArray("Total Varejo  : ") + sp(8) + "90,00"));
     EXPECT_TRUE(got[1].contains(QByteArray("\r\n     45") + sp(18) + "Total Geral   : "));
 }
 
-TEST_F(LoadingCopy, DeliveryTwoCopiesBothStartAtPageOne)
-{
+TEST_F(LoadingCopy, DeliveryTwoCopiesBothStartAtPageOne) {
     OrderTextArgs a = loadingArgs();
     a.Delivery = true;
     a.TwoCopies = true;
@@ -491,7 +517,7 @@ TEST_F(LoadingCopy, DeliveryTwoCopiesBothStartAtPageOne)
     for (const QByteArray& page : got) {
         EXPECT_TRUE(page.contains("PEDIDO POR CLIENTE/VENDEDOR - VELDRA"));
         EXPECT_TRUE(page.contains("Pag.: 1"));
-        EXPECT_TRUE(page.contains("PNEU 26X1.95") && page.contains("PNEU 90/90-18"));  // no family split
+        EXPECT_TRUE(page.contains("PNEU 26X1.95") && page.contains("PNEU 90/90-18")); // no family split
     }
 }
 
@@ -502,16 +528,17 @@ struct CatPriceCase {
     double unitValue;
     double cat;
     int quantity;
-    const char* price6;  // at column 105
-    const char* total7;  // at column 112
+    const char* price6; // at column 105
+    const char* total7; // at column 112
 };
 
-void PrintTo(const CatPriceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CatPriceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadingCopyCatPrice : public ReportTest, public ::testing::WithParamInterface<CatPriceCase> {};
 
-TEST_P(LoadingCopyCatPrice, RoundsTheExactProduct)
-{
+TEST_P(LoadingCopyCatPrice, RoundsTheExactProduct) {
     const CatPriceCase& c = GetParam();
     OrderPrintRow r = item(123, 123, "CAMARA 26", "B", "1", c.quantity, c.unitValue, c.unitValue);
     r.CAT = c.cat;
@@ -528,11 +555,12 @@ TEST_P(LoadingCopyCatPrice, RoundsTheExactProduct)
         << lines[56].toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoadingCopyCatPrice,
-                         ::testing::Values(CatPriceCase{"cat_7_5_tie_up_to_even", 8.20, 7.5, 1, "  0,62", "   0,62"},
-                                           CatPriceCase{"cat_97_5_tie_down_to_even", 16.60, 97.5, 1, " 16,18", "  16,18"},
-                                           CatPriceCase{"exact_cents", 2.00, 12.5, 3, "  0,25", "   0,75"},
-                                           CatPriceCase{"tie_to_even_below", 0.10, 25, 2, "  0,02", "   0,04"},
-                                           CatPriceCase{"tie_to_even_above", 0.30, 25, 4, "  0,08", "   0,32"},
-                                           CatPriceCase{"full_price", 12.49, 100, 2, " 12,49", "  24,98"}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadingCopyCatPrice,
+    ::testing::Values(CatPriceCase{"cat_7_5_tie_up_to_even", 8.20, 7.5, 1, "  0,62", "   0,62"},
+                      CatPriceCase{"cat_97_5_tie_down_to_even", 16.60, 97.5, 1, " 16,18", "  16,18"},
+                      CatPriceCase{"exact_cents", 2.00, 12.5, 3, "  0,25", "   0,75"},
+                      CatPriceCase{"tie_to_even_below", 0.10, 25, 2, "  0,02", "   0,04"},
+                      CatPriceCase{"tie_to_even_above", 0.30, 25, 4, "  0,08", "   0,32"},
+                      CatPriceCase{"full_price", 12.49, 100, 2, " 12,49", "  24,98"}),
+    [](const auto& row) { return std::string(row.param.name); });

@@ -2,22 +2,19 @@
 // folder), and the command-line entry point on the same database.
 
 #include "schema/schema.h"
+#include "sheet.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/printing/printersettings.h"
 #include "tests/support/envguard.h"
 
-#include "sheet.h"
-
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace varnelo;
@@ -27,47 +24,69 @@ namespace {
 
 const char* kFixture[] = {
     "insert into vendedores (codigo, nome) values (7, 'JOAO DA SILVA')",
-    "insert into clientes (codigo, cpf_cnpj, nome_razao, uf, cidade, endereco, numero, bairro, fantasia, nome_popular, "
-    "local_referencia) values (42, '12.345.678/0001-95', 'BICICLETARIA BOA', 'SP', 'CAMPINAS', 'RUA A', '10', 'CENTRO', "
+    "insert into clientes (codigo, cpf_cnpj, nome_razao, uf, cidade, endereco, numero, bairro, fantasia, "
+    "nome_popular, "
+    "local_referencia) values (42, '12.345.678/0001-95', 'BICICLETARIA BOA', 'SP', 'CAMPINAS', 'RUA A', "
+    "'10', 'CENTRO', "
     "'BOA', 'ZE', 'PERTO DA PRACA')",
     "insert into clientes (codigo, nome_razao, cidade) values (43, 'OFICINA DO ZE', 'AMPARO')",
-    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, unidadepeso, peso, galpao1, rua1, coluna1, local1, "
-    "galpao2, rua2, coluna2, local2, galpao3, rua3, coluna3, local3, cd) values (1000001, 1000001, 'PNEU 26X1.95', 'B', 'UN', "
+    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, unidadepeso, peso, galpao1, rua1, "
+    "coluna1, local1, "
+    "galpao2, rua2, coluna2, local2, galpao3, rua3, coluna3, local3, cd) values (1000001, 1000001, 'PNEU "
+    "26X1.95', 'B', 'UN', "
     "'G', 800, 'A1', 'R1', 'C1', 'L1', 'X', 'X', 'X', 'X', 'Y', 'Y', 'Y', 'Y', 'VELDRA')",
-    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, unidadepeso, peso, galpao1, rua1, coluna1, local1, "
-    "galpao2, rua2, coluna2, local2, galpao3, rua3, coluna3, local3, cd) values (2000002, 3000002, 'ARO 26 ALUMINIO', 'K', 'UN', "
+    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, unidadepeso, peso, galpao1, rua1, "
+    "coluna1, local1, "
+    "galpao2, rua2, coluna2, local2, galpao3, rua3, coluna3, local3, cd) values (2000002, 3000002, 'ARO 26 "
+    "ALUMINIO', 'K', 'UN', "
     "'KG', 0.35, 'B2', '-----', 'C2', 'L2', 'G2', 'R2', 'C2', 'L2', 'G3', 'R3', 'C3', 'L3', 'COMERCIAL')",
-    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, peso) values (3000003, 3000003, 'CAMARA 26', 'M', "
+    "insert into produtos (codigo, codigo_referencia, nome, filo, unidade, peso) values (3000003, 3000003, "
+    "'CAMARA 26', 'M', "
     "'UN', 0)",
     // order 9001: APTO, in range, tax included, in lot 55 of load 12
-    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor, total, autorizacao, ordem_entrega, tipo_pedido) "
-    "values (9001, '2026-12-20', '202612201030150007A', 42, 7, 24.99, 'AUTORIZADO POR ANA|M|LIBERADO', '0000042-15', 'VENDA')",
-    "insert into pedidos_palm (pedido, coddh, codigo_cliente, data, status, tipo_pedido, codigo_vendedor, pgto, obs) values "
-    "(9001, '202612201030150007A', 42, '2026-12-20', 'APTO', 'VENDA PALM', 7, '30/60DP', 'PS: Imposto Incluso')",
-    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, fabricante, tipo, cor, "
-    "tipo_pagamento, quantidade, valor_unitario, valor_original, comissao, pgto, cat, comissao_adicional) values (9001, 1, "
+    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor, total, autorizacao, "
+    "ordem_entrega, tipo_pedido) "
+    "values (9001, '2026-12-20', '202612201030150007A', 42, 7, 24.99, 'AUTORIZADO POR ANA|M|LIBERADO', "
+    "'0000042-15', 'VENDA')",
+    "insert into pedidos_palm (pedido, coddh, codigo_cliente, data, status, tipo_pedido, codigo_vendedor, "
+    "pgto, obs) values "
+    "(9001, '202612201030150007A', 42, '2026-12-20', 'APTO', 'VENDA PALM', 7, '30/60DP', 'PS: Imposto "
+    "Incluso')",
+    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, fabricante, tipo, "
+    "cor, "
+    "tipo_pagamento, quantidade, valor_unitario, valor_original, comissao, pgto, cat, comissao_adicional) "
+    "values (9001, 1, "
     "1000001, 1000001, 'PNEU 26X1.95', 'LEVORIN', 'ARO 26', 'PRT', '1', 2, 6.25, 6.00, 4, 'AV', 100, 0.5)",
-    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, fabricante, tipo, cor, "
-    "tipo_pagamento, quantidade, valor_unitario, valor_original, comissao, pgto, cat, comissao_adicional) values (9001, 2, "
+    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, fabricante, tipo, "
+    "cor, "
+    "tipo_pagamento, quantidade, valor_unitario, valor_original, comissao, pgto, cat, comissao_adicional) "
+    "values (9001, 2, "
     "2000002, 3000002, 'ARO 26 ALUMINIO', 'ALUMAX', 'ARO 26', null, '2', 1, 12.49, 12.49, 2, '30DP', 100, 0)",
     "insert into lotes_mestre (numero, carregamento, cod_vendedor) values (55, 12, 7)",
     "insert into lotes_pedidos (num_lote, pedido) values (55, 9001)",
     // exchanges: one of order 9001, one with an empty code, one of another order
     "insert into trocas (coddh, pedido, codigo, quantidade, valor_unitario, cod_cliente) values "
     "('202612201030150007', 9001, 3000003, 2, 7.5, 42)",
-    "insert into trocas (coddh, pedido, codigo, quantidade, valor_unitario, cod_cliente) values ('', 1, 3000003, 9, 1, 42)",
+    "insert into trocas (coddh, pedido, codigo, quantidade, valor_unitario, cod_cliente) values ('', 1, "
+    "3000003, 9, 1, 42)",
     "insert into trocas (coddh, pedido, codigo, quantidade, valor_unitario, cod_cliente) values "
     "('209912201030150007', 2, 3000003, 9, 1, 42)",
     // order 9002: written off; order 9003: SEPARADO, another client; order 9004: another seller
-    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor, baixado) values (9002, '2026-12-21', 'B', 42, 7, "
+    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor, baixado) values (9002, "
+    "'2026-12-21', 'B', 42, 7, "
     "'SIM')",
-    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, tipo_pagamento, quantidade, "
+    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, tipo_pagamento, "
+    "quantidade, "
     "valor_unitario, valor_original) values (9002, 1, 1000001, 1000001, 'PNEU 26X1.95', '1', 1, 1, 1)",
-    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor) values (9003, '2026-12-22', 'C', 43, 7)",
+    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor) values (9003, '2026-12-22', "
+    "'C', 43, 7)",
     "insert into pedidos_palm (pedido, coddh, status) values (9003, 'C', 'SEPARADO')",
-    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, tipo_pagamento, quantidade, "
-    "valor_unitario, valor_original, comissao) values (9003, 1, 1000001, 1000001, 'PNEU 26X1.95', '3', 5, 10, 10, 10)",
-    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor) values (9004, '2026-12-22', 'D', 43, 8)",
+    "insert into pedidos_produtos (cod_pedido, sequencia, codigo, codigo_referencia, nome, tipo_pagamento, "
+    "quantidade, "
+    "valor_unitario, valor_original, comissao) values (9003, 1, 1000001, 1000001, 'PNEU 26X1.95', '3', 5, "
+    "10, 10, 10)",
+    "insert into pedidos_mestre (pedido, data, coddh, cod_cliente, cod_vendedor) values (9004, '2026-12-22', "
+    "'D', 43, 8)",
 };
 
 class PrintDbTest : public ::testing::Test {
@@ -75,8 +94,7 @@ protected:
     static inline std::unique_ptr<QTemporaryDir> folder;
     static inline QString database;
 
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         folder = std::make_unique<QTemporaryDir>();
         database = folder->filePath(QStringLiteral("veldra.fdb"));
         schema::createCentreDatabase(database, QStringLiteral("SYSDBA"), QString());
@@ -86,8 +104,7 @@ protected:
     }
     static void TearDownTestSuite() { folder.reset(); }
 
-    static std::unique_ptr<db::TInfoIBDatabase> connect()
-    {
+    static std::unique_ptr<db::TInfoIBDatabase> connect() {
         auto conn = std::make_unique<db::TInfoIBDatabase>();
         conn->setUseRegProps(false);
         conn->setDatabaseName(database);
@@ -99,8 +116,7 @@ protected:
         return conn;
     }
 
-    static void exec(db::TInfoIBDatabase& conn, const QString& sql)
-    {
+    static void exec(db::TInfoIBDatabase& conn, const QString& sql) {
         db::TInfoIBTransaction tr(&conn);
         db::TInfoIBQuery q(&conn, &tr);
         tr.setActive(false);
@@ -110,8 +126,7 @@ protected:
         tr.CommitWork();
     }
 
-    static QString value(db::TInfoIBDatabase& conn, const QString& sql)
-    {
+    static QString value(db::TInfoIBDatabase& conn, const QString& sql) {
         db::TInfoIBTransaction tr(&conn);
         db::TInfoIBQuery q(&conn, &tr);
         tr.setActive(false);
@@ -119,14 +134,15 @@ protected:
         q.setSQL(sql);
         q.OpenSQL();
         q.first();
-        return q.eof() ? QStringLiteral("<none>") : q.fields(0)->isNull() ? QStringLiteral("<null>") : q.fields(0)->asString();
+        return q.eof()                 ? QStringLiteral("<none>")
+               : q.fields(0)->isNull() ? QStringLiteral("<null>")
+                                       : q.fields(0)->asString();
     }
 
     QTemporaryDir out;
 };
 
-RouteSelection december(int seller = 7)
-{
+RouteSelection december(int seller = 7) {
     RouteSelection s;
     s.DateFrom = QDate(2026, 12, 1);
     s.DateTo = QDate(2026, 12, 31);
@@ -136,8 +152,7 @@ RouteSelection december(int seller = 7)
 
 } // namespace
 
-TEST_F(PrintDbTest, OrderPrintQueryColumnsAndRowOrders)
-{
+TEST_F(PrintDbTest, OrderPrintQueryColumnsAndRowOrders) {
     auto conn = connect();
     db::TInfoIBTransaction tr(conn.get());
     const std::vector<OrderPrintRow> byName = LoadOrderPrintRows(*conn, tr, 9001, false);
@@ -164,8 +179,8 @@ TEST_F(PrintDbTest, OrderPrintQueryColumnsAndRowOrders)
     EXPECT_EQ(aro.FILO, QStringLiteral("K"));
     EXPECT_EQ(aro.GALPAO[0], QStringLiteral("B2"));
     EXPECT_EQ(aro.RUA[0], QStringLiteral("-----"));
-    EXPECT_EQ(aro.LOC, QStringLiteral("B2.-----.C2.L2"));  // GALPAO1 itself is used
-    EXPECT_EQ(Location(aro), QStringLiteral("G2-R2-C2-L2"));  // the printed location skips the slot
+    EXPECT_EQ(aro.LOC, QStringLiteral("B2.-----.C2.L2"));    // GALPAO1 itself is used
+    EXPECT_EQ(Location(aro), QStringLiteral("G2-R2-C2-L2")); // the printed location skips the slot
     const OrderPrintRow& pneu = byName[1];
     EXPECT_EQ(pneu.COR, QStringLiteral("PRT"));
     EXPECT_DOUBLE_EQ(pneu.TOTAL, 12.5);
@@ -175,15 +190,14 @@ TEST_F(PrintDbTest, OrderPrintQueryColumnsAndRowOrders)
 
     const std::vector<OrderPrintRow> byAddress = LoadOrderPrintRows(*conn, tr, 9001, true);
     ASSERT_EQ(byAddress.size(), 2u);
-    EXPECT_EQ(byAddress[0].NOME_PRODUTO, QStringLiteral("PNEU 26X1.95"));  // GALPAO1 "A1" before "B2"
+    EXPECT_EQ(byAddress[0].NOME_PRODUTO, QStringLiteral("PNEU 26X1.95")); // GALPAO1 "A1" before "B2"
 
     EXPECT_TRUE(LoadOrderPrintRows(*conn, tr, 777, false).empty());
     EXPECT_EQ(LoadLotOf(*conn, tr, 9001), QStringLiteral("12/55"));
     EXPECT_EQ(LoadLotOf(*conn, tr, 9003), QString());
 }
 
-TEST_F(PrintDbTest, ExchangeQueryTakesOnlyTheOrdersOwnExchanges)
-{
+TEST_F(PrintDbTest, ExchangeQueryTakesOnlyTheOrdersOwnExchanges) {
     auto conn = connect();
     db::TInfoIBTransaction tr(conn.get());
     const std::vector<ExchangeRow> rows = LoadExchangeRows(*conn, tr, 9001);
@@ -197,8 +211,7 @@ TEST_F(PrintDbTest, ExchangeQueryTakesOnlyTheOrdersOwnExchanges)
     EXPECT_TRUE(LoadExchangeRows(*conn, tr, 9003).empty());
 }
 
-TEST_F(PrintDbTest, PrintOrderPrintsThenMovesAptoToImpressoAndCountsEveryPrint)
-{
+TEST_F(PrintDbTest, PrintOrderPrintsThenMovesAptoToImpressoAndCountsEveryPrint) {
     auto conn = connect();
     db::TInfoIBTransaction tr(conn.get());
     TSayPrint printer;
@@ -216,18 +229,23 @@ TEST_F(PrintDbTest, PrintOrderPrintsThenMovesAptoToImpressoAndCountsEveryPrint)
     EXPECT_TRUE(copy.contains("Pedido : 9001 - Carr/Lote: 12/55"));
     EXPECT_TRUE(copy.contains("Forma de Pgto : 30/60DP - IMPOSTO PAGO"));
     EXPECT_TRUE(copy.contains(QByteArray("\x03\x43", 2) + "0000009001"));
-    EXPECT_EQ(value(*conn, QStringLiteral("select status from pedidos_palm where pedido = 9001")), QStringLiteral("IMPRESSO"));
-    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")), QStringLiteral("1"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select status from pedidos_palm where pedido = 9001")),
+              QStringLiteral("IMPRESSO"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")),
+              QStringLiteral("1"));
 
     o.ReportType = 1;
     EXPECT_TRUE(PrintOrder(printer, *conn, tr, {10, file}, o).Printed);
     EXPECT_TRUE(test::readFile(file).contains("PEDIDO POR CLIENTE/VENDEDOR - BIKE - VELDRA"));
-    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")), QStringLiteral("2"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")),
+              QStringLiteral("2"));
 
-    o.OrderNumber = 9003;  // SEPARADO stays SEPARADO
+    o.OrderNumber = 9003; // SEPARADO stays SEPARADO
     EXPECT_TRUE(PrintOrder(printer, *conn, tr, {10, file}, o).Printed);
-    EXPECT_EQ(value(*conn, QStringLiteral("select status from pedidos_palm where pedido = 9003")), QStringLiteral("SEPARADO"));
-    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9003")), QStringLiteral("1"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select status from pedidos_palm where pedido = 9003")),
+              QStringLiteral("SEPARADO"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9003")),
+              QStringLiteral("1"));
 
     o.OrderNumber = 777;
     QFile::remove(file);
@@ -244,23 +262,23 @@ TEST_F(PrintDbTest, PrintOrderPrintsThenMovesAptoToImpressoAndCountsEveryPrint)
     const qsizetype slip = both.indexOf("TROCA DE MERCADORIA");
     EXPECT_TRUE(order >= 0 && slip > order) << order << " " << slip;
     EXPECT_TRUE(both.contains("Pedido : 202612201030150007/9001"));
-    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")), QStringLiteral("3"));
+    EXPECT_EQ(value(*conn, QStringLiteral("select impcarreg from pedidos_mestre where pedido = 9001")),
+              QStringLiteral("3"));
 }
 
-TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile)
-{
+TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile) {
     auto conn = connect();
     db::TInfoIBTransaction tr(conn.get());
 
     const std::vector<CommissionRow> commission = LoadCommissionRows(*conn, tr, december());
-    ASSERT_EQ(commission.size(), 3u);  // 9001 (two lines), 9003; 9002 is written off
+    ASSERT_EQ(commission.size(), 3u); // 9001 (two lines), 9003; 9002 is written off
     EXPECT_EQ(commission[0].PEDIDO, 9001);
     EXPECT_EQ(commission[2].PEDIDO, 9003);
     EXPECT_DOUBLE_EQ(commission[2].COMISSAO_NORMAL, 10.0 * 5 * 10 / 100);
     const auto pneu = std::find_if(commission.begin(), commission.begin() + 2,
                                    [](const CommissionRow& r) { return r.NOME == u"PNEU 26X1.95"; });
     ASSERT_NE(pneu, commission.begin() + 2);
-    EXPECT_DOUBLE_EQ(pneu->TOTAL_COMISSAO_ADICIONAL, 1.0);  // 0,5 per unit x 2
+    EXPECT_DOUBLE_EQ(pneu->TOTAL_COMISSAO_ADICIONAL, 1.0); // 0,5 per unit x 2
     EXPECT_DOUBLE_EQ(pneu->COMISSAO_NORMAL, 4.0 * 2 * 6.0 / 100);
 
     RouteSelection except = december();
@@ -272,7 +290,7 @@ TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile)
     EXPECT_EQ(separation[0].CD, QStringLiteral("COMERCIAL"));
     const std::vector<ClientListRow> clients = LoadClientListRows(*conn, tr, december());
     ASSERT_EQ(clients.size(), 2u);
-    EXPECT_EQ(clients[0].CIDADE, QStringLiteral("AMPARO"));  // ordered by city
+    EXPECT_EQ(clients[0].CIDADE, QStringLiteral("AMPARO")); // ordered by city
     EXPECT_EQ(clients[1].PEDIDO, 9001);
 
     TSayPrint printer;
@@ -298,9 +316,10 @@ TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile)
     EXPECT_EQ(PrintRouteReports(printer, *conn, tr, {10, file}, o).Printed, QStringList{"clients"});
     EXPECT_FALSE(test::readFile(file).contains("RELATORIO DE VENDEDORES"));
 
-    o.Selection = december(8);  // seller 8 does not exist
+    o.Selection = december(8); // seller 8 does not exist
     o.Partials = RoutePartials::All;
-    EXPECT_EQ(PrintRouteReports(printer, *conn, tr, {10, file}, o).Message, QStringLiteral("Representante não encontrado."));
+    EXPECT_EQ(PrintRouteReports(printer, *conn, tr, {10, file}, o).Message,
+              QStringLiteral("Representante não encontrado."));
 
     o.Selection = december();
     o.Selection.DateFrom = o.Selection.DateTo = QDate(2026, 11, 1);
@@ -309,8 +328,7 @@ TEST_F(PrintDbTest, RouteReportsOfARepresentativeInOneFile)
     EXPECT_EQ(none.Message, QStringLiteral("Nenhum pedido nessa faixa de data para esse representante"));
 }
 
-TEST(ExceptionList, AnswersOfTheExceptionDialog)
-{
+TEST(ExceptionList, AnswersOfTheExceptionDialog) {
     EXPECT_EQ(ParseExceptionList(QString()), std::vector<int>{});
     EXPECT_EQ(ParseExceptionList(QStringLiteral(" ; ")), std::vector<int>{});
     EXPECT_EQ(ParseExceptionList(QStringLiteral("101;205")), (std::vector<int>{101, 205}));
@@ -320,18 +338,23 @@ TEST(ExceptionList, AnswersOfTheExceptionDialog)
     EXPECT_THROW(ParseExceptionList(QStringLiteral("99999999999")), Error);
 }
 
-TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment)
-{
+TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment) {
     const QString file = out.filePath(QStringLiteral("cli.txt"));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("unused"));
     p.setProcessEnvironment(env);
-    const QStringList common{QStringLiteral("--database"), database, QStringLiteral("--user"), QStringLiteral("SYSDBA"),
-                             QStringLiteral("--embedded"), QStringLiteral("--file"), file};
+    const QStringList common{QStringLiteral("--database"),
+                             database,
+                             QStringLiteral("--user"),
+                             QStringLiteral("SYSDBA"),
+                             QStringLiteral("--embedded"),
+                             QStringLiteral("--file"),
+                             file};
     p.start(QStringLiteral(VARNELO_PRINT_EXE),
-            common + QStringList{QStringLiteral("--password-env"), QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("order"),
-                                 QStringLiteral("9003"), QStringLiteral("--checking"), QStringLiteral("--centre"),
+            common + QStringList{QStringLiteral("--password-env"), QStringLiteral("PRINT_TEST_PASSWORD"),
+                                 QStringLiteral("order"), QStringLiteral("9003"),
+                                 QStringLiteral("--checking"), QStringLiteral("--centre"),
                                  QStringLiteral("NORTE")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -340,15 +363,18 @@ TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment)
     EXPECT_TRUE(copy.contains("CONFERENCIA"));
     EXPECT_TRUE(copy.contains("Pedido : 9003"));
 
-    p.start(QStringLiteral(VARNELO_PRINT_EXE), common + QStringList{QStringLiteral("order"), QStringLiteral("9003")});
+    p.start(QStringLiteral(VARNELO_PRINT_EXE),
+            common + QStringList{QStringLiteral("order"), QStringLiteral("9003")});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 2);  // no password source given
+    EXPECT_EQ(p.exitCode(), 2); // no password source given
 
     p.start(QStringLiteral(VARNELO_PRINT_EXE),
-            common + QStringList{QStringLiteral("--password-stdin"), QStringLiteral("route"), QStringLiteral("--seller"),
-                                 QStringLiteral("7"), QStringLiteral("--from"), QStringLiteral("01/12/2026"),
-                                 QStringLiteral("--to"), QStringLiteral("31/12/2026"), QStringLiteral("--partial"),
-                                 QStringLiteral("separation"), QStringLiteral("--centre"), QStringLiteral("NORTE")});
+            common + QStringList{QStringLiteral("--password-stdin"), QStringLiteral("route"),
+                                 QStringLiteral("--seller"), QStringLiteral("7"), QStringLiteral("--from"),
+                                 QStringLiteral("01/12/2026"), QStringLiteral("--to"),
+                                 QStringLiteral("31/12/2026"), QStringLiteral("--partial"),
+                                 QStringLiteral("separation"), QStringLiteral("--centre"),
+                                 QStringLiteral("NORTE")});
     p.write("unused\n");
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(60000));
@@ -356,11 +382,10 @@ TEST_F(PrintDbTest, CommandLinePrintsAnOrderWithThePasswordFromTheEnvironment)
     EXPECT_TRUE(test::readFile(file).contains("RELATORIO DE SEPARACAO - NORTE"));
 }
 
-TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
-{
+TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice) {
     QTemporaryDir drive;
     std::optional<EnvGuard> driveC(std::in_place, "ZAV_DRIVE_C", drive.path());
-    EXPECT_EQ(PrinterSettings::load().Choice.PortIndex, 0);  // no settings file yet: LPT1
+    EXPECT_EQ(PrinterSettings::load().Choice.PortIndex, 0); // no settings file yet: LPT1
     const QString file = out.filePath(QStringLiteral("salvo.txt"));
     PrinterSettings saved;
     saved.Choice = {10, file};
@@ -375,8 +400,9 @@ TEST_F(PrintDbTest, CommandLineWithoutOutputUsesTheSavedPrinterChoice)
     env.insert(QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("unused"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(VARNELO_PRINT_EXE),
-            {QStringLiteral("--database"), database, QStringLiteral("--user"), QStringLiteral("SYSDBA"), QStringLiteral("--embedded"),
-             QStringLiteral("--password-env"), QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("order"), QStringLiteral("9003")});
+            {QStringLiteral("--database"), database, QStringLiteral("--user"), QStringLiteral("SYSDBA"),
+             QStringLiteral("--embedded"), QStringLiteral("--password-env"),
+             QStringLiteral("PRINT_TEST_PASSWORD"), QStringLiteral("order"), QStringLiteral("9003")});
     ASSERT_TRUE(p.waitForFinished(60000));
     driveC.reset();
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

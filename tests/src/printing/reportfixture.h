@@ -7,15 +7,13 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace varnelo::printing::test {
 
 class ReportTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("report.txt"));
         ConfigurePrinter(printer, 10, path);
@@ -33,10 +31,10 @@ protected:
     TSayPrint printer;
 };
 
-#define EXPECT_BYTES(actual, expected)                                                                  \
-    do {                                                                                                \
-        const QByteArray a_ = (actual), e_ = (expected);                                                \
-        EXPECT_TRUE(a_ == e_) << ::varnelo::printing::test::firstDifference(a_, e_);                     \
+#define EXPECT_BYTES(actual, expected)                                                                       \
+    do {                                                                                                     \
+        const QByteArray a_ = (actual), e_ = (expected);                                                     \
+        EXPECT_TRUE(a_ == e_) << ::varnelo::printing::test::firstDifference(a_, e_);                         \
     } while (0)
 
 } // namespace varnelo::printing::test

@@ -10,8 +10,7 @@ namespace {
 
 const QByteArray kRule(79, '-');
 
-RouteReportArgs args(const QString& centre = QStringLiteral("VELDRA"))
-{
+RouteReportArgs args(const QString& centre = QStringLiteral("VELDRA")) {
     RouteReportArgs a;
     a.DateFrom = QDate(2026, 12, 1);
     a.DateTo = QDate(2026, 12, 15);
@@ -23,8 +22,8 @@ RouteReportArgs args(const QString& centre = QStringLiteral("VELDRA"))
     return a;
 }
 
-CommissionRow line(int pedido, const char* term, double v, double c, double a, const char* nome, int qty, const char* filo)
-{
+CommissionRow line(int pedido, const char* term, double v, double c, double a, const char* nome, int qty,
+                   const char* filo) {
     CommissionRow r;
     r.PEDIDO = pedido;
     r.DATA = QDate(2026, 12, 2);
@@ -38,12 +37,11 @@ CommissionRow line(int pedido, const char* term, double v, double c, double a, c
     return r;
 }
 
-const char* kCommissionTitles =
-    "Pedido   Data/Ped V.A Vista C.AVista A.AVist    V.30DD   C.30DD  A.30DD  V.3060DD C.3060DD A.3060D V.306090D "
-    "C.306090 A306090    Total";
+const char* kCommissionTitles = "Pedido   Data/Ped V.A Vista C.AVista A.AVist    V.30DD   C.30DD  A.30DD  "
+                                "V.3060DD C.3060DD A.3060D V.306090D "
+                                "C.306090 A306090    Total";
 
-Sheet commissionHeader()
-{
+Sheet commissionHeader() {
     Sheet s;
     s.page()
         .at(1, 1, "Data  : 23/12/2026")
@@ -67,8 +65,7 @@ Sheet commissionHeader()
 }
 
 // An order line whose terms are all zero but the first V/C/A given, as the fields stand.
-void zeroLine(Sheet& s, int k, const char* pedido, const char* marker)
-{
+void zeroLine(Sheet& s, int k, const char* pedido, const char* marker) {
     s.at(k, 1, pedido).at(k, 8, "02/12/2026").at(k, 19, marker);
     for (int col : {19, 46, 73, 100})
         s.at(k, col, "     0,00").at(k, col + 10, "    0,00").at(k, col + 19, "   0,00");
@@ -76,8 +73,7 @@ void zeroLine(Sheet& s, int k, const char* pedido, const char* marker)
 }
 
 void commissionTotals(Sheet& s, const char* v[5], const char* c[5], const char* a[5], const char* tyres,
-                      const char* bikes, const char* rims, const char* orders)
-{
+                      const char* bikes, const char* rims, const char* orders) {
     s.normal().rule(55).condensed().boldOn();
     const char* labels[3] = {"TOTAL DE PEDIDOS   -->", "TOTAL DE COMISSOES -->", "TOTAL C. ADICIONAIS-->"};
     const char** sums[3] = {v, c, a};
@@ -100,8 +96,7 @@ void commissionTotals(Sheet& s, const char* v[5], const char* c[5], const char* 
 
 using CommissionReport = ReportTest;
 
-TEST_F(CommissionReport, TwoOrdersWithMarkersTermsAndCategoryTotals)
-{
+TEST_F(CommissionReport, TwoOrdersWithMarkersTermsAndCategoryTotals) {
     const std::vector<CommissionRow> rows{
         line(501, "1", 100, 5, 1.5, "PNEU 90/90-18", 2, "M"),
         line(501, "2", 50, 2.5, 0, "BICICLETA ARO 26", 1, "B"),
@@ -131,8 +126,7 @@ TEST_F(CommissionReport, TwoOrdersWithMarkersTermsAndCategoryTotals)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(CommissionReport, OnlyRetailTermPrintsZerosButCountsOrders)
-{
+TEST_F(CommissionReport, OnlyRetailTermPrintsZerosButCountsOrders) {
     const std::vector<CommissionRow> rows{
         line(700, "5", 80, 4, 1, "CAMARA 18", 1, "M"),
         line(701, "5", 90, 4, 1, "CAMARA 19", 1, "M"),
@@ -147,8 +141,7 @@ TEST_F(CommissionReport, OnlyRetailTermPrintsZerosButCountsOrders)
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(CommissionReport, ContinuationPagesAndTotalsOffAFullLastPage)
-{
+TEST_F(CommissionReport, ContinuationPagesAndTotalsOffAFullLastPage) {
     // 49 orders fill rows 7-55 of the first page; 55 more fill rows 1-55 of the second, so the
     // totals, which start on row 55, go on a third page.
     std::vector<CommissionRow> rows;
@@ -173,8 +166,7 @@ TEST_F(CommissionReport, ContinuationPagesAndTotalsOffAFullLastPage)
 
 namespace {
 
-SeparationRow part(int pedido, int codigo, int ref, int qty, const char* nome, const char* cd = "VELDRA")
-{
+SeparationRow part(int pedido, int codigo, int ref, int qty, const char* nome, const char* cd = "VELDRA") {
     SeparationRow r;
     r.PEDIDO = pedido;
     r.COD_PEDIDO = pedido;
@@ -193,12 +185,11 @@ SeparationRow part(int pedido, int codigo, int ref, int qty, const char* nome, c
     return r;
 }
 
-const char* kSeparationTitles =
-    "Pedido      Codigo Quant  Descricao                          Fabricante     Tipo            Cor SubTotal  "
-    "Localizacao";
+const char* kSeparationTitles = "Pedido      Codigo Quant  Descricao                          Fabricante     "
+                                "Tipo            Cor SubTotal  "
+                                "Localizacao";
 
-void separationHeader(Sheet& s, const char* title, const char* page)
-{
+void separationHeader(Sheet& s, const char* title, const char* page) {
     s.page()
         .at(1, 1, "Data  : 23/12/2026")
         .at(1, 29, title)
@@ -218,17 +209,21 @@ void separationHeader(Sheet& s, const char* title, const char* page)
         .condensed();
 }
 
-void partLine(Sheet& s, int j, const char* pedido, const char* codigo, const char* qty6, const char* nome)
-{
-    s.at(j, 1, pedido).at(j, 10, codigo).at(j, 18, qty6).at(j, 27, nome).at(j, 62, "LEVORIN").at(j, 77, "TRASEIRO").at(j, 93, "PRT");
+void partLine(Sheet& s, int j, const char* pedido, const char* codigo, const char* qty6, const char* nome) {
+    s.at(j, 1, pedido)
+        .at(j, 10, codigo)
+        .at(j, 18, qty6)
+        .at(j, 27, nome)
+        .at(j, 62, "LEVORIN")
+        .at(j, 77, "TRASEIRO")
+        .at(j, 93, "PRT");
 }
 
 } // namespace
 
 using SeparationList = ReportTest;
 
-TEST_F(SeparationList, ProductInThreeOrdersThenSingleProduct)
-{
+TEST_F(SeparationList, ProductInThreeOrdersThenSingleProduct) {
     std::vector<SeparationRow> rows{
         part(301, 5012345, 12345, 2, "PNEU 90/90-18"),
         part(302, 12345, 12345, 1, "PNEU 90/90-18"),
@@ -245,16 +240,19 @@ TEST_F(SeparationList, ProductInThreeOrdersThenSingleProduct)
     partLine(s, 8, "302", "0012345", "     1", "PNEU 90/90-18");
     s.at(8, 94, "      --");
     partLine(s, 9, "303", "0012345", "     4", "PNEU 90/90-18");
-    s.at(9, 97, "       7").at(9, 107, "G2-R2-C2-L2");  // slot 1 unused
+    s.at(9, 97, "       7").at(9, 107, "G2-R2-C2-L2"); // slot 1 unused
     partLine(s, 10, "303", "0000777", "    10", "ARO 26 ALUMINIO");
     s.at(10, 97, "      10").at(10, 107, "GALPAO-PRI-R1-C1-L1");
     // Bold is still on from the header, so only its end is sent.
-    s.at(11, 97, "   -----").boldOn().at(12, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "17").boldOff().formFeed();
+    s.at(11, 97, "   -----")
+        .boldOn()
+        .at(12, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "17")
+        .boldOff()
+        .formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(SeparationList, GroupRunsAcrossAPageBreak)
-{
+TEST_F(SeparationList, GroupRunsAcrossAPageBreak) {
     // 53 one-line products fill rows 7-59; a product of three orders starts on row 60, goes on
     // at row 7 of page 2 and ends on row 8.
     std::vector<SeparationRow> rows;
@@ -268,8 +266,8 @@ TEST_F(SeparationList, GroupRunsAcrossAPageBreak)
     separationHeader(s, "RELATORIO DE SEPARACAO - NORTE", "Pag.: 1");
     for (int n = 0; n < 53; ++n) {
         const int j = 7 + n;
-        partLine(s, j, QByteArray::number(100 + n).constData(), ("000" + QByteArray::number(1000 + n)).constData(),
-                 "     1", "PNEU A");
+        partLine(s, j, QByteArray::number(100 + n).constData(),
+                 ("000" + QByteArray::number(1000 + n)).constData(), "     1", "PNEU A");
         s.at(j, 97, "       1").at(j, 107, "G2-R2-C2-L2");
     }
     partLine(s, 60, "200", "0009000", "     2", "PNEU B");
@@ -279,12 +277,15 @@ TEST_F(SeparationList, GroupRunsAcrossAPageBreak)
     s.at(7, 94, "      --");
     partLine(s, 8, "202", "0009000", "     2", "PNEU B");
     s.at(8, 97, "       6").at(8, 107, "G2-R2-C2-L2");
-    s.at(9, 97, "   -----").boldOn().at(10, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "59").boldOff().formFeed();
+    s.at(9, 97, "   -----")
+        .boldOn()
+        .at(10, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "59")
+        .boldOff()
+        .formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(SeparationList, ProductEndingOnRow61ClosesThePageBeforeTheEndLines)
-{
+TEST_F(SeparationList, ProductEndingOnRow61ClosesThePageBeforeTheEndLines) {
     // 54 one-line products fill rows 7-60; the 55th lands on row 61 and closes the page; the end
     // lines stand on rows 7 and 8 of a new page.
     std::vector<SeparationRow> rows;
@@ -296,18 +297,21 @@ TEST_F(SeparationList, ProductEndingOnRow61ClosesThePageBeforeTheEndLines)
     separationHeader(s, "RELATORIO DE SEPARACAO - NORTE", "Pag.: 1");
     for (int n = 0; n < 55; ++n) {
         const int j = 7 + n;
-        partLine(s, j, QByteArray::number(100 + n).constData(), ("000" + QByteArray::number(1000 + n)).constData(),
-                 "     1", "PNEU A");
+        partLine(s, j, QByteArray::number(100 + n).constData(),
+                 ("000" + QByteArray::number(1000 + n)).constData(), "     1", "PNEU A");
         s.at(j, 97, "       1").at(j, 107, "G2-R2-C2-L2");
     }
     s.formFeed();
     separationHeader(s, "RELATORIO DE SEPARACAO - NORTE", "Pag.: 2");
-    s.at(7, 97, "   -----").boldOn().at(8, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "55").boldOff().formFeed();
+    s.at(7, 97, "   -----")
+        .boldOn()
+        .at(8, 33, QByteArray("TOTAL DE PECAS -- > ") + sp(8) + "55")
+        .boldOff()
+        .formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST_F(SeparationList, CentreTitleFollowsTheProductCentreOnlyForVeldra)
-{
+TEST_F(SeparationList, CentreTitleFollowsTheProductCentreOnlyForVeldra) {
     struct Case {
         const char* centre;
         const char* rowCd;
@@ -319,7 +323,8 @@ TEST_F(SeparationList, CentreTitleFollowsTheProductCentreOnlyForVeldra)
         {"NORTE", "COMERCIAL", "RELATORIO DE SEPARACAO - NORTE"},
     };
     for (const Case& c : cases) {
-        PrintSeparationList(printer, {part(1, 1, 1, 1, "PNEU", c.rowCd)}, args(QString::fromLatin1(c.centre)));
+        PrintSeparationList(printer, {part(1, 1, 1, 1, "PNEU", c.rowCd)},
+                            args(QString::fromLatin1(c.centre)));
         const QByteArray out = output();
         const int len = static_cast<int>(strlen(c.title));
         EXPECT_TRUE(out.contains(QByteArray("23/12/2026") + sp(10) + c.title + sp(73 - 29 - len) + "Pag.: 1"))
@@ -331,8 +336,7 @@ TEST_F(SeparationList, CentreTitleFollowsTheProductCentreOnlyForVeldra)
 
 using ClientList = ReportTest;
 
-TEST_F(ClientList, OneLinePerOrderWithTheRepresentative)
-{
+TEST_F(ClientList, OneLinePerOrderWithTheRepresentative) {
     std::vector<ClientListRow> rows(2);
     rows[0] = {42, 501, 42, QStringLiteral("AUTO PEÇAS SÃO JOSÉ"), QStringLiteral("CAMPINAS")};
     rows[1] = {42, 502, 42, QStringLiteral("AUTO PEÇAS SÃO JOSÉ"), QStringLiteral("CAMPINAS")};
@@ -358,20 +362,24 @@ TEST_F(ClientList, OneLinePerOrderWithTheRepresentative)
         .rule(6)
         .condensed();
     for (int i = 7; i <= 8; ++i)
-        s.at(i, 1, "00042").at(i, 8, QStringLiteral("AUTO PEÇAS SÃO JOSÉ")).at(i, 53, "CAMPINAS").at(i, 80, "JOAO DA SILVA");
+        s.at(i, 1, "00042")
+            .at(i, 8, QStringLiteral("AUTO PEÇAS SÃO JOSÉ"))
+            .at(i, 53, "CAMPINAS")
+            .at(i, 80, "JOAO DA SILVA");
     s.normal().rule(9).formFeed();
     EXPECT_BYTES(output(), s.bytes());
 }
 
-TEST(LocationText, UnusedSlotsFallThrough)
-{
+TEST(LocationText, UnusedSlotsFallThrough) {
     const QString unused = QStringLiteral("-----");
     struct Case {
         const char* name;
         std::array<QString, 3> galpao;
         const char* expected;
     } cases[] = {
-        {"first", {QStringLiteral("GALPAO0001X"), QStringLiteral("B"), QStringLiteral("C")}, "GALPAO0001-R1-C1-L1"},
+        {"first",
+         {QStringLiteral("GALPAO0001X"), QStringLiteral("B"), QStringLiteral("C")},
+         "GALPAO0001-R1-C1-L1"},
         {"second", {unused, QStringLiteral("B"), QStringLiteral("C")}, "B-R2-C2-L2"},
         {"third", {unused, unused, QStringLiteral("C")}, "C-R3-C3-L3"},
         {"none", {unused, unused, unused}, "------R3-C3-L3"},

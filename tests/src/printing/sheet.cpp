@@ -7,46 +7,39 @@
 
 namespace varnelo::printing::test {
 
-Sheet& Sheet::page()
-{
+Sheet& Sheet::page() {
     m_bytes += QByteArray("\x1B\x40");
     m_row = m_col = 0;
     return *this;
 }
 
-Sheet& Sheet::formFeed()
-{
+Sheet& Sheet::formFeed() {
     m_bytes += '\x0C';
     m_row = m_col = 0;
     return *this;
 }
 
-Sheet& Sheet::condensed()
-{
+Sheet& Sheet::condensed() {
     m_bytes += QByteArray("\x1B\x0F");
     return *this;
 }
 
-Sheet& Sheet::normal()
-{
+Sheet& Sheet::normal() {
     m_bytes += '\x12';
     return *this;
 }
 
-Sheet& Sheet::boldOn()
-{
+Sheet& Sheet::boldOn() {
     m_bytes += QByteArray("\x1B\x45");
     return *this;
 }
 
-Sheet& Sheet::boldOff()
-{
+Sheet& Sheet::boldOff() {
     m_bytes += QByteArray("\x1B\x46");
     return *this;
 }
 
-Sheet& Sheet::at(int row, int col, const QByteArray& text)
-{
+Sheet& Sheet::at(int row, int col, const QByteArray& text) {
     while (m_row < row) {
         m_bytes += "\r\n";
         ++m_row;
@@ -63,18 +56,15 @@ Sheet& Sheet::at(int row, int col, const QByteArray& text)
     return *this;
 }
 
-Sheet& Sheet::at(int row, int col, const QString& text)
-{
+Sheet& Sheet::at(int row, int col, const QString& text) {
     return at(row, col, text::CodePage::toWindows1252(text));
 }
 
-Sheet& Sheet::rule(int row)
-{
+Sheet& Sheet::rule(int row) {
     return at(row, 1, QByteArray(79, '-'));
 }
 
-static std::string visible(const QByteArray& b)
-{
+static std::string visible(const QByteArray& b) {
     std::string out;
     for (char c : b) {
         const unsigned char u = static_cast<unsigned char>(c);
@@ -89,8 +79,7 @@ static std::string visible(const QByteArray& b)
     return out;
 }
 
-std::string firstDifference(const QByteArray& actual, const QByteArray& expected)
-{
+std::string firstDifference(const QByteArray& actual, const QByteArray& expected) {
     qsizetype i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
         ++i;
@@ -104,8 +93,7 @@ std::string firstDifference(const QByteArray& actual, const QByteArray& expected
     return s.str();
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};

@@ -10,16 +10,16 @@ namespace varnelo::printing::test {
 
 class Sheet {
 public:
-    Sheet& page();        // printer reset at the start of a page
-    Sheet& formFeed();    // what Close writes with EjectPage on
+    Sheet& page();     // printer reset at the start of a page
+    Sheet& formFeed(); // what Close writes with EjectPage on
     Sheet& condensed();
     Sheet& normal();
     Sheet& boldOn();
     Sheet& boldOff();
     Sheet& at(int row, int col, const QByteArray& text);
     Sheet& at(int row, int col, const char* latin1) { return at(row, col, QByteArray(latin1)); }
-    Sheet& at(int row, int col, const QString& text);  // code page 1252
-    Sheet& rule(int row);  // 79 dashes from column 1
+    Sheet& at(int row, int col, const QString& text); // code page 1252
+    Sheet& rule(int row);                             // 79 dashes from column 1
 
     const QByteArray& bytes() const { return m_bytes; }
 
@@ -30,7 +30,9 @@ private:
 };
 
 // Spaces, for writing padded fields by hand.
-inline QByteArray sp(int n) { return QByteArray(n, ' '); }
+inline QByteArray sp(int n) {
+    return QByteArray(n, ' ');
+}
 
 // Where two byte strings first differ, for readable failures.
 std::string firstDifference(const QByteArray& actual, const QByteArray& expected);

@@ -7,15 +7,13 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace varnelo::printing;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
@@ -26,8 +24,7 @@ QByteArray readAll(const QString& path)
 
 class SayPrintTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("out.prn"));
         printer.setPorta(PrnFile);
@@ -42,11 +39,10 @@ protected:
 
 } // namespace
 
-TEST(SayPrintProperties, PublishedInOrderWithInitialValues)
-{
+TEST(SayPrintProperties, PublishedInOrderWithInitialValues) {
     TSayPrint p;
     const QMetaObject* mo = p.metaObject();
-    const char* names[] = {"AutoDelay", "Porta", "Impressora", "EjectPage", "LinesStarEvent",
+    const char* names[] = {"AutoDelay",      "Porta",       "Impressora", "EjectPage", "LinesStarEvent",
                            "DelayPauseHide", "CommandFile", "OutputFile", "NetImpress"};
     ASSERT_EQ(mo->propertyCount() - mo->propertyOffset(), 9);
     for (int i = 0; i < 9; ++i)
@@ -65,8 +61,7 @@ TEST(SayPrintProperties, PublishedInOrderWithInitialValues)
     EXPECT_EQ(static_cast<int>(prPauseHide), 2);
 }
 
-TEST(SayPrintProperties, SetterSideEffects)
-{
+TEST(SayPrintProperties, SetterSideEffects) {
     TSayPrint p;
     p.setOutputFile(QStringLiteral("saida"));
     EXPECT_EQ(p.OutputFile(), QStringLiteral("saida.txt"));
@@ -82,24 +77,22 @@ TEST(SayPrintProperties, SetterSideEffects)
     EXPECT_FALSE(p.AutoDelay());
 }
 
-TEST(SayPrintBarcode, PrefixThenDigits)
-{
-    EXPECT_EQ(BarcodeText(QStringLiteral("0000012345")),
-              B("\x1B\x28\x42\x11\x00\x06\x01\x00\x10\x00\x03\x43" "0000012345"));
+TEST(SayPrintBarcode, PrefixThenDigits) {
+    EXPECT_EQ(BarcodeText(QStringLiteral("0000012345")), B("\x1B\x28\x42\x11\x00\x06\x01\x00\x10\x00\x03\x43"
+                                                           "0000012345"));
 }
 
 // Each case: a sequence of Say calls after Open, then the bytes the page must hold after Close.
 struct SayCase {
     const char* name;
     std::vector<std::tuple<int, int, const char*>> says;
-    QByteArray expected;  // after the reset 1B 40
-    int row, col;         // CurrentRow / CurrentCol after the calls
+    QByteArray expected; // after the reset 1B 40
+    int row, col;        // CurrentRow / CurrentCol after the calls
 };
 
 class SayCases : public SayPrintTest, public ::testing::WithParamInterface<SayCase> {};
 
-TEST_P(SayCases, WritesExactBytes)
-{
+TEST_P(SayCases, WritesExactBytes) {
     const SayCase& c = GetParam();
     printer.Open();
     for (const auto& [r, col, text] : c.says)
@@ -122,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         SayCase{"NegativeColumn", {{0, 3, "A"}, {0, -4, "B"}}, "   AB", 0, 1}),
     [](const ::testing::TestParamInfo<SayCase>& row) { return std::string(row.param.name); });
 
-TEST_F(SayPrintTest, TextIsCodePage1252AndCountsBytes)
-{
+TEST_F(SayPrintTest, TextIsCodePage1252AndCountsBytes) {
     printer.Open();
     printer.Say(0, 1, QStringLiteral("NÃO é"));
     EXPECT_EQ(printer.CurrentCol(), 6);
@@ -131,8 +123,7 @@ TEST_F(SayPrintTest, TextIsCodePage1252AndCountsBytes)
     EXPECT_EQ(output(), B("\x1B\x40 N\xC3O \xE9"));
 }
 
-TEST_F(SayPrintTest, CloseAfterOpenFeedsFormOnlyWithEjectPage)
-{
+TEST_F(SayPrintTest, CloseAfterOpenFeedsFormOnlyWithEjectPage) {
     printer.setEjectPage(true);
     printer.Open();
     printer.Close();
@@ -143,8 +134,7 @@ TEST_F(SayPrintTest, CloseAfterOpenFeedsFormOnlyWithEjectPage)
     EXPECT_EQ(output(), B("\x1B\x40"));
 }
 
-TEST_F(SayPrintTest, ControlCodesDoNotCountAsColumns)
-{
+TEST_F(SayPrintTest, ControlCodesDoNotCountAsColumns) {
     printer.setEjectPage(true);
     printer.Open();
     printer.Say(0, 2, QStringLiteral("A"));
@@ -154,17 +144,16 @@ TEST_F(SayPrintTest, ControlCodesDoNotCountAsColumns)
     printer.Bold(false);
     printer.Condensed(false);
     EXPECT_EQ(printer.CurrentCol(), 6);
-    printer.PageCommand(0);  // form feed: Close must not feed again
+    printer.PageCommand(0); // form feed: Close must not feed again
     EXPECT_EQ(printer.PageOpen(), 0);
-    printer.PageCommand(7);  // only stored
+    printer.PageCommand(7); // only stored
     EXPECT_EQ(printer.PageOpen(), 7);
     printer.PageCommand(0);
     printer.Close();
     EXPECT_EQ(output(), B("\x1B\x40  A\x1B\x0F\x1B\x45  B\x1B\x46\x12\x0C\x0C"));
 }
 
-TEST_F(SayPrintTest, OnPositionSeesRowColumnAndText)
-{
+TEST_F(SayPrintTest, OnPositionSeesRowColumnAndText) {
     std::vector<std::tuple<int, int, QByteArray>> seen;
     printer.OnPosition = [&](int r, int c, const QByteArray& t) { seen.emplace_back(r, c, t); };
     printer.Open();
@@ -174,18 +163,17 @@ TEST_F(SayPrintTest, OnPositionSeesRowColumnAndText)
     EXPECT_EQ(seen[0], std::make_tuple(2, 6, QByteArray("OK")));
 }
 
-TEST_F(SayPrintTest, CancelThroughLineEventStopsEverySayOfEveryInstanceUntilOpen)
-{
+TEST_F(SayPrintTest, CancelThroughLineEventStopsEverySayOfEveryInstanceUntilOpen) {
     int raised = 0;
     printer.setLinesStarEvent(2);
     printer.OnExecutePrn = [&](TActPrnDef& action) {
         ++raised;
-        EXPECT_EQ(action, prCancel);  // the component's initial action
+        EXPECT_EQ(action, prCancel); // the component's initial action
     };
     printer.Open();
     printer.Say(1, 1, QStringLiteral("A"));
-    printer.Say(2, 1, QStringLiteral("B"));  // 2 line feeds so far, but the check comes first
-    printer.Say(3, 1, QStringLiteral("C"));  // raised here: form feed, cancelled
+    printer.Say(2, 1, QStringLiteral("B")); // 2 line feeds so far, but the check comes first
+    printer.Say(3, 1, QStringLiteral("C")); // raised here: form feed, cancelled
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(TSayPrint::Cancelled());
 
@@ -199,14 +187,13 @@ TEST_F(SayPrintTest, CancelThroughLineEventStopsEverySayOfEveryInstanceUntilOpen
     second.Close();
 
     printer.OnExecutePrn = nullptr;
-    printer.Say(4, 1, QStringLiteral("D"));  // the flag was cleared by the second Open
+    printer.Say(4, 1, QStringLiteral("D")); // the flag was cleared by the second Open
     printer.setEjectPage(true);
-    printer.Close();  // the form feed of the cancellation set PageOpen to 0
+    printer.Close(); // the form feed of the cancellation set PageOpen to 0
     EXPECT_EQ(output(), B("\x1B\x40\r\n A\r\n B\x0C\r\n\r\n\r\n\r\n D"));
 }
 
-TEST_F(SayPrintTest, PauseAskedAndCancelledOrContinued)
-{
+TEST_F(SayPrintTest, PauseAskedAndCancelledOrContinued) {
     printer.setLinesStarEvent(1);
     printer.OnExecutePrn = [](TActPrnDef& action) { action = prPause; };
     std::vector<bool> answers{true, false};
@@ -219,19 +206,18 @@ TEST_F(SayPrintTest, PauseAskedAndCancelledOrContinued)
     };
     printer.Open();
     printer.Say(1, 1, QStringLiteral("A"));
-    printer.Say(2, 1, QStringLiteral("B"));  // asked: OK
-    printer.Say(3, 1, QStringLiteral("C"));  // asked: Cancel -> form feed, cancelled
+    printer.Say(2, 1, QStringLiteral("B")); // asked: OK
+    printer.Say(3, 1, QStringLiteral("C")); // asked: Cancel -> form feed, cancelled
     printer.Say(4, 1, QStringLiteral("D"));
     printer.Close();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0], QStringLiteral("Pressione Ok para proceguir|Impressão direta"));
     EXPECT_EQ(output(), B("\x1B\x40\r\n A\r\n B\x0C"));
-    printer.Open();  // clears the shared flag for the other tests
+    printer.Open(); // clears the shared flag for the other tests
     printer.Close();
 }
 
-TEST_F(SayPrintTest, PauseHideOnlyWaitsAndKeepsTheLastAction)
-{
+TEST_F(SayPrintTest, PauseHideOnlyWaitsAndKeepsTheLastAction) {
     std::vector<TActPrnDef> seen;
     printer.setLinesStarEvent(1);
     printer.setDelayPauseHide(3);
@@ -248,8 +234,7 @@ TEST_F(SayPrintTest, PauseHideOnlyWaitsAndKeepsTheLastAction)
     EXPECT_EQ(output(), B("\x1B\x40\r\n x\r\n x\r\n x"));
 }
 
-TEST_F(SayPrintTest, AutoDelaySuppressesTheLineEvent)
-{
+TEST_F(SayPrintTest, AutoDelaySuppressesTheLineEvent) {
     int raised = 0;
     printer.setDelayPauseHide(2);
     printer.setAutoDelay(true);
@@ -266,8 +251,7 @@ TEST_F(SayPrintTest, AutoDelaySuppressesTheLineEvent)
     EXPECT_EQ(output(), B("\x1B\x40\r\n x\r\n x\r\n x\r\n x"));
 }
 
-TEST_F(SayPrintTest, OutsideADocumentEveryOpenEmptiesTheFile)
-{
+TEST_F(SayPrintTest, OutsideADocumentEveryOpenEmptiesTheFile) {
     printer.Open();
     printer.Say(0, 1, QStringLiteral("ONE"));
     printer.Close();
@@ -277,8 +261,7 @@ TEST_F(SayPrintTest, OutsideADocumentEveryOpenEmptiesTheFile)
     EXPECT_EQ(output(), B("\x1B\x40 TWO"));
 }
 
-TEST_F(SayPrintTest, ADocumentKeepsEveryPageInTheFile)
-{
+TEST_F(SayPrintTest, ADocumentKeepsEveryPageInTheFile) {
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.write("old contents");
@@ -286,7 +269,7 @@ TEST_F(SayPrintTest, ADocumentKeepsEveryPageInTheFile)
     {
         DocumentScope document(printer);
         for (const char* page : {"ONE", "TWO"}) {
-            DocumentScope nested(printer);  // a report inside a print job
+            DocumentScope nested(printer); // a report inside a print job
             printer.Open();
             printer.Say(0, 1, QString::fromLatin1(page));
             printer.Close();
@@ -294,15 +277,14 @@ TEST_F(SayPrintTest, ADocumentKeepsEveryPageInTheFile)
     }
     EXPECT_EQ(output(), B("\x1B\x40 ONE\x1B\x40 TWO"));
     {
-        DocumentScope next(printer);  // the next document starts the file afresh
+        DocumentScope next(printer); // the next document starts the file afresh
         printer.Open();
         printer.Close();
     }
     EXPECT_EQ(output(), B("\x1B\x40"));
 }
 
-TEST(SayPrintConfigure, PortIndexChoosesTheOutput)
-{
+TEST(SayPrintConfigure, PortIndexChoosesTheOutput) {
     QTemporaryDir dir;
     TSayPrint p;
     p.setImpressora(imCannon);
@@ -320,7 +302,7 @@ TEST(SayPrintConfigure, PortIndexChoosesTheOutput)
     p.Close();
     EXPECT_EQ(readAll(net), B("\x1B\x40 R"));
 
-    ConfigurePrinter(p, 12, QStringLiteral("x"));  // unknown index keeps the port
+    ConfigurePrinter(p, 12, QStringLiteral("x")); // unknown index keeps the port
     EXPECT_EQ(p.Porta(), PrnNet);
     EXPECT_EQ(p.NetImpress(), QString());
 
@@ -337,8 +319,7 @@ TEST(SayPrintConfigure, PortIndexChoosesTheOutput)
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral(".txt"))), B("\x1B\x40"));
 }
 
-TEST(SayPrintErrors, UnwritablePathNamesThePath)
-{
+TEST(SayPrintErrors, UnwritablePathNamesThePath) {
     TSayPrint p;
     ConfigurePrinter(p, 10, QStringLiteral("/nonexistent-folder/sub/saida.txt"));
     try {

@@ -1,8 +1,8 @@
 // Any text given as JSON lines either builds a packet, which then loads and dumps to lines that
 // build the same packet, or fails with PacketError.
 
-#include "platform/dataset/packetjson.h"
 #include "platform/dataset/packeterror.h"
+#include "platform/dataset/packetjson.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
+#include "platform/core/error.h"
 #include "platform/dataset/datasetlistener.h"
 #include "platform/dataset/rowappender.h"
 #include "platform/dataset/tclientdataset.h"
-#include "platform/core/error.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/scriptedprompts.h"
 #include "tests/platform/ui/uitestmain.h"
@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using varnelo::dataset::TClientDataSet;
@@ -24,8 +23,7 @@ using varnelo::ui::GridColumn;
 namespace {
 
 // PEDIDO, TOTAL (amount mask), DATA, STATUS; `rows` rows with order numbers 1..rows.
-std::unique_ptr<TClientDataSet> orders(int rows)
-{
+std::unique_ptr<TClientDataSet> orders(int rows) {
     auto ds = std::make_unique<TClientDataSet>();
     ds->addField("PEDIDO", varnelo::dataset::ftInteger);
     ds->addField("TOTAL", varnelo::dataset::ftFloat);
@@ -57,8 +55,7 @@ struct Watcher : varnelo::dataset::DataSetListener {
 };
 
 struct Fixture {
-    explicit Fixture(int rows = 10) : ds(orders(rows))
-    {
+    explicit Fixture(int rows = 10) : ds(orders(rows)) {
         view.resize(600, 300);
         grid = new DataGrid(&view);
         grid->setColumns({{"PEDIDO", "Pedido", {}, {}},
@@ -75,8 +72,7 @@ struct Fixture {
 
 } // namespace
 
-TEST(DataGrid, ModelPassesTheTesterThroughResetsAndEdits)
-{
+TEST(DataGrid, ModelPassesTheTesterThroughResetsAndEdits) {
     Fixture f;
     QAbstractItemModelTester tester(&f.grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     f.ds->setFilter("STATUS = 'APTO'");
@@ -94,8 +90,7 @@ TEST(DataGrid, ModelPassesTheTesterThroughResetsAndEdits)
     EXPECT_EQ(f.grid->model().rowCount(), 0);
 }
 
-TEST(DataGrid, CellsShowDisplayFormatsTitlesAndAlignment)
-{
+TEST(DataGrid, CellsShowDisplayFormatsTitlesAndAlignment) {
     Fixture f;
     auto& m = f.grid->model();
     EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), "Total");
@@ -113,8 +108,7 @@ TEST(DataGrid, CellsShowDisplayFormatsTitlesAndAlignment)
     EXPECT_EQ(f.ds->recNo(), 4);
 }
 
-TEST(DataGrid, CurrentRowIsTheCursorBothWays)
-{
+TEST(DataGrid, CurrentRowIsTheCursorBothWays) {
     Fixture f;
     f.view.show();
     f.ds->setRecNo(7);
@@ -134,8 +128,7 @@ TEST(DataGrid, CurrentRowIsTheCursorBothWays)
 }
 
 // A row under edit whose required field is empty: moving away fails in the post.
-TEST(DataGrid, AFailedPostReachesTheGuardAndTheViewStaysOnTheRow)
-{
+TEST(DataGrid, AFailedPostReachesTheGuardAndTheViewStaysOnTheRow) {
     Fixture f;
     f.ds->fieldByName("PEDIDO")->setRequired(true);
     f.view.show();
@@ -170,8 +163,7 @@ TEST(DataGrid, AFailedPostReachesTheGuardAndTheViewStaysOnTheRow)
     EXPECT_EQ(f.view.currentIndex().row(), 1);
 }
 
-TEST(DataGrid, StripesAndStylerColourCells)
-{
+TEST(DataGrid, StripesAndStylerColourCells) {
     Fixture f;
     f.grid->setStripes(Qt::lightGray, Qt::white);
     f.grid->setCellStyler([](const DataSetTableModel::RowValues& row, int column, CellStyle& s) {
@@ -192,8 +184,7 @@ TEST(DataGrid, StripesAndStylerColourCells)
     EXPECT_EQ(m.data(m.index(2, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
 }
 
-TEST(DataGrid, TitleClicksKeysAndColumnVisibility)
-{
+TEST(DataGrid, TitleClicksKeysAndColumnVisibility) {
     Fixture f;
     f.view.show();
     QSignalSpy titles(f.grid, &DataGrid::titleClicked);
@@ -215,8 +206,7 @@ TEST(DataGrid, TitleClicksKeysAndColumnVisibility)
     EXPECT_TRUE(f.grid->columnVisible("TOTAL"));
 }
 
-TEST(DataGrid, LargeDataSetFormatsOnlyVisibleRows)
-{
+TEST(DataGrid, LargeDataSetFormatsOnlyVisibleRows) {
     Fixture f(100000);
     int styled = 0;
     f.grid->setCellStyler([&styled](const DataSetTableModel::RowValues&, int, CellStyle&) { ++styled; });
@@ -231,8 +221,7 @@ TEST(DataGrid, LargeDataSetFormatsOnlyVisibleRows)
     EXPECT_EQ(f.grid->model().data(f.grid->model().index(99999, 0)).toString(), "100000");
 }
 
-TEST(DataGrid, PaintingAndScrollingLeaveTheCursorAlone)
-{
+TEST(DataGrid, PaintingAndScrollingLeaveTheCursorAlone) {
     Fixture f(1000);
     QAbstractItemModelTester tester(&f.grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     f.grid->setStripes(Qt::lightGray, Qt::white);
@@ -282,8 +271,7 @@ TEST(DataGrid, PaintingAndScrollingLeaveTheCursorAlone)
 
 // Only the current cell takes the highlight; the rest of its row keeps the colours its rules give,
 // even on a view whose form asked for whole-row selection.
-TEST(DataGrid, OnlyTheCurrentCellIsHighlighted)
-{
+TEST(DataGrid, OnlyTheCurrentCellIsHighlighted) {
     QApplication& app = varnelo::ui::test::app();
     (void)app;
     auto ds = orders(10);
@@ -293,7 +281,8 @@ TEST(DataGrid, OnlyTheCurrentCellIsHighlighted)
     auto* grid = new DataGrid(&view);
     grid->setColumns({{"PEDIDO", "Pedido", {}, {}}, {"DATA", "Data", {}, {}}, {"STATUS", "Status", {}, {}}});
     grid->setDataSet(ds.get());
-    grid->setCellStyler([](const DataSetTableModel::RowValues&, int, CellStyle& s) { s.background = Qt::yellow; });
+    grid->setCellStyler(
+        [](const DataSetTableModel::RowValues&, int, CellStyle& s) { s.background = Qt::yellow; });
     view.show();
     QApplication::processEvents();
     view.setFocus();
@@ -309,7 +298,8 @@ TEST(DataGrid, OnlyTheCurrentCellIsHighlighted)
     };
     // The style may shade its highlight a little.
     const auto near = [](const QColor& a, const QColor& b) {
-        return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 && qAbs(a.blue() - b.blue()) < 16;
+        return qAbs(a.red() - b.red()) < 16 && qAbs(a.green() - b.green()) < 16 &&
+               qAbs(a.blue() - b.blue()) < 16;
     };
     const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
     EXPECT_TRUE(near(colourAt(2, 1), highlight)) << colourAt(2, 1).name().toStdString();

@@ -1,34 +1,29 @@
 // Printer ports: mapped LPT devices, files and raw network printers on loopback.
 
-#include "tests/support/envguard.h"
 #include "platform/win/printerport.h"
+#include "tests/support/envguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 using varnelo::win::PrinterPort;
 using varnelo::win::PrinterPortError;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // Runs `body` and returns the PrinterPortError message it threw (empty when it threw nothing).
-template <typename F>
-QString errorOf(F body)
-{
+template <typename F> QString errorOf(F body) {
     try {
         body();
     } catch (const PrinterPortError& e) {
@@ -40,8 +35,7 @@ QString errorOf(F body)
 // A listening TCP socket on 127.0.0.1 with an ephemeral port.
 class LoopbackListener {
 public:
-    LoopbackListener()
-    {
+    LoopbackListener() {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -52,23 +46,20 @@ public:
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
         m_port = ntohs(a.sin_port);
     }
-    ~LoopbackListener()
-    {
+    ~LoopbackListener() {
         if (m_peer >= 0)
             ::close(m_peer);
         if (m_fd >= 0)
             ::close(m_fd);
     }
     quint16 port() const { return m_port; }
-    void accept()
-    {
+    void accept() {
         m_peer = ::accept(m_fd, nullptr, nullptr);
         timeval tv{5, 0};
         ::setsockopt(m_peer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
     // Reads exactly n bytes (or what arrived before the time-out / end of stream).
-    QByteArray read(int n)
-    {
+    QByteArray read(int n) {
         QByteArray out;
         char buf[256];
         while (out.size() < n) {
@@ -80,13 +71,11 @@ public:
         return out;
     }
     // True when the peer closed its end.
-    bool closedByPeer()
-    {
+    bool closedByPeer() {
         char c;
         return ::recv(m_peer, &c, 1, 0) == 0;
     }
-    void closeListening()
-    {
+    void closeListening() {
         ::close(m_fd);
         m_fd = -1;
     }
@@ -99,8 +88,7 @@ private:
 
 } // namespace
 
-TEST(PrinterPortNames, KindOfAnOutputName)
-{
+TEST(PrinterPortNames, KindOfAnOutputName) {
     struct Case {
         const char* name;
         PrinterPort::Kind kind;
@@ -127,8 +115,7 @@ TEST(PrinterPortNames, KindOfAnOutputName)
     }
 }
 
-TEST(PrinterPortNames, LptDevicesDefaultAndSetting)
-{
+TEST(PrinterPortNames, LptDevicesDefaultAndSetting) {
     EnvGuard unset("ZAV_LPT3", std::nullopt);
     EXPECT_EQ(PrinterPort::lptDevicePath(1), QStringLiteral("/dev/usb/lp0"));
     EXPECT_EQ(PrinterPort::lptDevicePath(3), QStringLiteral("/dev/usb/lp2"));
@@ -137,30 +124,32 @@ TEST(PrinterPortNames, LptDevicesDefaultAndSetting)
     EXPECT_EQ(PrinterPort::lptDevicePath(3), QStringLiteral("/dev/lp7"));
 }
 
-TEST(PrinterPortDevice, EveryWriteReachesTheDeviceAndOpeningNeverEmptiesIt)
-{
+TEST(PrinterPortDevice, EveryWriteReachesTheDeviceAndOpeningNeverEmptiesIt) {
     QTemporaryDir dir;
     const QString device = dir.filePath(QStringLiteral("lp2"));
-    QFile(device).open(QIODevice::WriteOnly);  // the port exists
+    QFile(device).open(QIODevice::WriteOnly); // the port exists
     EnvGuard map("ZAV_LPT3", device);
     PrinterPort port;
     port.open(QStringLiteral("LPT3"));
     EXPECT_EQ(port.kind(), PrinterPort::Kind::Device);
     EXPECT_EQ(port.target(), device);
-    port.write("\x1B\x40" "AB");
-    EXPECT_EQ(readAll(device), QByteArray("\x1B\x40" "AB"));  // before close
+    port.write("\x1B\x40"
+               "AB");
+    EXPECT_EQ(readAll(device), QByteArray("\x1B\x40"
+                                          "AB")); // before close
     port.close();
     port.open(QStringLiteral("lpt3"), PrinterPort::OpenMode::Truncate);
     port.write("CD");
-    EXPECT_EQ(readAll(device), QByteArray("\x1B\x40" "ABCD"));
+    EXPECT_EQ(readAll(device), QByteArray("\x1B\x40"
+                                          "ABCD"));
 }
 
-TEST(PrinterPortDevice, FailuresNameThePortAndTheDevice)
-{
+TEST(PrinterPortDevice, FailuresNameThePortAndTheDevice) {
     EnvGuard missing("ZAV_LPT2", QStringLiteral("/nonexistent/usb/lp1"));
     PrinterPort port;
     const QString openError = errorOf([&] { port.open(QStringLiteral("LPT2")); });
-    EXPECT_TRUE(openError.contains(QStringLiteral("\"LPT2\"")) && openError.contains(QStringLiteral("/nonexistent/usb/lp1")))
+    EXPECT_TRUE(openError.contains(QStringLiteral("\"LPT2\"")) &&
+                openError.contains(QStringLiteral("/nonexistent/usb/lp1")))
         << openError.toStdString();
     EXPECT_FALSE(port.isOpen());
 
@@ -173,14 +162,14 @@ TEST(PrinterPortDevice, FailuresNameThePortAndTheDevice)
     EnvGuard full("ZAV_LPT4", QStringLiteral("/dev/full"));
     port.open(QStringLiteral("LPT4"));
     const QString writeError = errorOf([&] { port.write("x"); });
-    EXPECT_TRUE(writeError.contains(QStringLiteral("\"LPT4\"")) && writeError.contains(QStringLiteral("/dev/full")))
+    EXPECT_TRUE(writeError.contains(QStringLiteral("\"LPT4\"")) &&
+                writeError.contains(QStringLiteral("/dev/full")))
         << writeError.toStdString();
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(errorOf([&] { port.write("x"); }).isEmpty());  // a failed port stays closed
+    EXPECT_FALSE(errorOf([&] { port.write("x"); }).isEmpty()); // a failed port stays closed
 }
 
-TEST(PrinterPortFile, TruncateAndAppend)
-{
+TEST(PrinterPortFile, TruncateAndAppend) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saida.txt"));
     PrinterPort port;
@@ -195,11 +184,10 @@ TEST(PrinterPortFile, TruncateAndAppend)
     port.write("3");
     port.close();
     EXPECT_EQ(readAll(path), QByteArray("3"));
-    port.close();  // closing twice is harmless
+    port.close(); // closing twice is harmless
 }
 
-TEST(PrinterPortFile, WindowsPathMapsUnderTheDriveRoot)
-{
+TEST(PrinterPortFile, WindowsPathMapsUnderTheDriveRoot) {
     QTemporaryDir dir;
     EnvGuard drive("ZAV_DRIVE_C", dir.path());
     PrinterPort port;
@@ -209,32 +197,31 @@ TEST(PrinterPortFile, WindowsPathMapsUnderTheDriveRoot)
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("saida.txt"))), QByteArray("X"));
 }
 
-TEST(PrinterPortFile, EmptyNameAndUnwritablePathAreErrors)
-{
+TEST(PrinterPortFile, EmptyNameAndUnwritablePathAreErrors) {
     PrinterPort port;
     EXPECT_FALSE(errorOf([&] { port.open(QString()); }).isEmpty());
     const QString e = errorOf([&] { port.open(QStringLiteral("/proc/version/saida.txt")); });
     EXPECT_TRUE(e.contains(QStringLiteral("/proc/version/saida.txt"))) << e.toStdString();
 }
 
-TEST(PrinterPortNetwork, RawSocketReceivesEachWriteAsItIsMade)
-{
+TEST(PrinterPortNetwork, RawSocketReceivesEachWriteAsItIsMade) {
     LoopbackListener printer;
     const QString name = QStringLiteral("127.0.0.1:%1").arg(printer.port());
     PrinterPort port;
     port.open(name);
     EXPECT_EQ(port.kind(), PrinterPort::Kind::Network);
     printer.accept();
-    port.write("\x1B\x40" "PAGE");
-    EXPECT_EQ(printer.read(6), QByteArray("\x1B\x40" "PAGE"));
+    port.write("\x1B\x40"
+               "PAGE");
+    EXPECT_EQ(printer.read(6), QByteArray("\x1B\x40"
+                                          "PAGE"));
     port.write("\x0C");
     EXPECT_EQ(printer.read(1), QByteArray("\x0C"));
     port.close();
     EXPECT_TRUE(printer.closedByPeer());
 }
 
-TEST(PrinterPortNetwork, UnreachablePrinterNamesHostAndPort)
-{
+TEST(PrinterPortNetwork, UnreachablePrinterNamesHostAndPort) {
     quint16 closedPort = 0;
     {
         LoopbackListener gone;

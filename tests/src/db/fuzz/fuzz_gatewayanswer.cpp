@@ -37,11 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < q.ParamCount(); ++i) {
                 auto& p = q.Params(i);
                 switch ((flags + i) % 5) {
-                case 0: p.setAsString(QString::fromLatin1(rest.left(8))); break;
-                case 1: p.setAsInteger(int(size)); break;
-                case 2: p.setAsFloat(double(size) / 3.0); break;
-                case 3: p.setAsDate(QDate(2024, 1, 31)); break;
-                default: p.setValue(QString::fromLatin1(rest.right(4))); break;
+                case 0:
+                    p.setAsString(QString::fromLatin1(rest.left(8)));
+                    break;
+                case 1:
+                    p.setAsInteger(int(size));
+                    break;
+                case 2:
+                    p.setAsFloat(double(size) / 3.0);
+                    break;
+                case 3:
+                    p.setAsDate(QDate(2024, 1, 31));
+                    break;
+                default:
+                    p.setValue(QString::fromLatin1(rest.right(4)));
+                    break;
                 }
             }
             (void)q.SubstituteParams(q.SQL());

@@ -7,7 +7,6 @@
 #include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QTableView>
-
 #include <gtest/gtest.h>
 
 using varnelo::dataset::TClientDataSet;
@@ -25,7 +24,7 @@ struct Row {
     QString loteCompleto;
     bool selected;
     // expected, on the PEDIDO column and on the OBS column
-    unsigned font; // 0xBBGGRR; ~0u: the palette's text (no colour set)
+    unsigned font;       // 0xBBGGRR; ~0u: the palette's text (no colour set)
     unsigned background; // ~0u: the stripe
     bool boldItalic;
     unsigned obsBackground;
@@ -35,20 +34,21 @@ const unsigned kNone = ~0u;
 
 const Row kRows[] = {
     {"plain", "APTO", "", "", "NÃO", 0, "SIM", false, kNone, kNone, false, kNone},
-    {"re-authorised", "APTO", "PEDIDO REAUTORIZADO", "", "NÃO", 0, "SIM", false, 0x000000, 0x00FFFF, false, 0x00FFFF},
+    {"re-authorised", "APTO", "PEDIDO REAUTORIZADO", "", "NÃO", 0, "SIM", false, 0x000000, 0x00FFFF, false,
+     0x00FFFF},
     {"analysis", "ANALISANDO", "", "", "NÃO", 0, "SIM", false, 0x008080, kNone, true, kNone},
     {"to delete and selected", "EXCLUIR", "", "", "NÃO", 0, "SIM", true, 0xFFFFFF, 0x0000FF, true, 0x0000FF},
     {"note of 4 characters", "APTO", "", "ABCD", "NÃO", 0, "SIM", false, kNone, kNone, false, kNone},
     {"note of 5 characters", "APTO", "", "ABCDE", "NÃO", 0, "SIM", false, 0x0000FF, kNone, false, 0x0000FF},
     {"settled", "APTO", "", "", "SIM", 0, "SIM", false, 8421504, kNone, false, kNone},
     {"client not validated", "APTO", "", "", "NÃO", 1, "SIM", false, 0xFFFFFF, 0xF47A00, false, 0xF47A00},
-    {"not validated and lot incomplete", "APTO", "", "", "NÃO", 1, "NÃO", false, 0xFFFFFF, 0x008000, false, 0x008000},
+    {"not validated and lot incomplete", "APTO", "", "", "NÃO", 1, "NÃO", false, 0xFFFFFF, 0x008000, false,
+     0x008000},
 };
 
 } // namespace
 
-TEST(Grade1Colours, RulesInTheirOrder)
-{
+TEST(Grade1Colours, RulesInTheirOrder) {
     varnelo::test::widgetApp();
     TClientDataSet ds;
     for (const char* f : {"STATUS", "AUTORIZACAO", "OBS", "BAIXADO", "LOTE_COMPLETO", "CODDH"})
@@ -118,8 +118,7 @@ TEST(Grade1Colours, RulesInTheirOrder)
     EXPECT_EQ(m.data(m.index(7, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::cyan));
 }
 
-TEST(Grade1Colours, CancelledGridStripesAndDeletedOrders)
-{
+TEST(Grade1Colours, CancelledGridStripesAndDeletedOrders) {
     varnelo::test::widgetApp();
     TClientDataSet ds;
     ds.addField("AUTORIZACAO", varnelo::dataset::ftString, 40);
@@ -134,8 +133,10 @@ TEST(Grade1Colours, CancelledGridStripesAndDeletedOrders)
     grid.setDataSet(&ds);
     Grade1Colours::applyCancelled(grid);
     auto& m = grid.model();
-    EXPECT_EQ(m.data(m.index(0, 0), Qt::BackgroundRole).value<QColor>(), QApplication::palette().color(QPalette::Base));
-    EXPECT_EQ(m.data(m.index(1, 0), Qt::BackgroundRole).value<QColor>(), QApplication::palette().color(QPalette::Midlight));
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::BackgroundRole).value<QColor>(),
+              QApplication::palette().color(QPalette::Base));
+    EXPECT_EQ(m.data(m.index(1, 0), Qt::BackgroundRole).value<QColor>(),
+              QApplication::palette().color(QPalette::Midlight));
     EXPECT_EQ(m.data(m.index(0, 0), Qt::ForegroundRole).value<QColor>(), Grade1Colours::hostColour(8421504));
     EXPECT_FALSE(m.data(m.index(1, 0), Qt::ForegroundRole).isValid());
 }

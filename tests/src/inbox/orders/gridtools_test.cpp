@@ -1,14 +1,13 @@
-#include "tests/src/inbox/orders/inboxfixture.h"
-
+#include "platform/text/numberformat.h"
 #include "platform/ui/datagrid.h"
 #include "platform/win/userregistrystore.h"
-#include "platform/text/numberformat.h"
 #include "src/inbox/gridsorter.h"
 #include "src/inbox/ordergridtools.h"
 #include "src/inbox/orderstatuscommands.h"
 #include "src/inbox/queryfilter.h"
 #include "src/inbox/sqltext.h"
 #include "src/inbox/tformfiltro.h"
+#include "tests/src/inbox/orders/inboxfixture.h"
 #include "tests/support/findcontrol.h"
 
 #include <QHeaderView>
@@ -20,7 +19,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using varnelo::inbox::GridSorter;
@@ -32,8 +30,7 @@ namespace {
 
 struct ToolsFixture : InboxFixture {
     ToolsFixture() : tools(new OrderGridTools(*list)) {}
-    QList<int> column(const char* field) const
-    {
+    QList<int> column(const char* field) const {
         QList<int> out;
         auto& q = orders();
         for (q.first(); !q.eof(); q.next())
@@ -44,8 +41,7 @@ struct ToolsFixture : InboxFixture {
 };
 
 // Runs `step` on the next modal dialog once it shows.
-void onNextDialog(std::function<void(QWidget*)> step)
-{
+void onNextDialog(std::function<void(QWidget*)> step) {
     QTimer::singleShot(0, [step] {
         QWidget* d = QApplication::activeModalWidget();
         ASSERT_TRUE(d);
@@ -55,8 +51,7 @@ void onNextDialog(std::function<void(QWidget*)> step)
 
 } // namespace
 
-TEST(GridStatements, ReorderAndInsertCondition)
-{
+TEST(GridStatements, ReorderAndInsertCondition) {
     EXPECT_EQ(GridSorter::reorderedSql("select a from t where x = 1\n ORDER BY a, b", "2 desc"),
               "select a from t where x = 1 ORDER BY 2 desc");
     EXPECT_EQ(GridSorter::reorderedSql("select a from t", "1"), "select a from t ORDER BY 1");
@@ -65,28 +60,36 @@ TEST(GridStatements, ReorderAndInsertCondition)
     EXPECT_EQ(QueryFilter::insertCondition("select a from t order by a", "a = :X"),
               "select a from t  WHERE (a = :X) order by a");
     EXPECT_EQ(QueryFilter::insertCondition("select a from t", "a = :X"), "select a from t WHERE (a = :X)");
-    EXPECT_EQ(varnelo::inbox::SqlText::columnExpression(
-                  "SELECT T.A, CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9)) AS O, CAST(NULL AS DATE) AS D, "
-                  "(SELECT FIRST 1 X FROM U WHERE U.A = T.A) AS S, COALESCE(T.R, 'NÃO') AS R\nFROM T WHERE 1 = 1",
-                  "o"),
-              "CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9))");
-    const QString list = "SELECT T.A, CAST(NULL AS DATE) AS D, (SELECT FIRST 1 X FROM U, V) AS S, T.B AS BB\nFROM T";
+    EXPECT_EQ(
+        varnelo::inbox::SqlText::columnExpression(
+            "SELECT T.A, CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9)) AS O, CAST(NULL AS DATE) AS D, "
+            "(SELECT FIRST 1 X FROM U WHERE U.A = T.A) AS S, COALESCE(T.R, 'NÃO') AS R\nFROM T WHERE 1 = 1",
+            "o"),
+        "CAST(SUBSTRING(T.O FROM 1 FOR 9) AS VARCHAR(9))");
+    const QString list =
+        "SELECT T.A, CAST(NULL AS DATE) AS D, (SELECT FIRST 1 X FROM U, V) AS S, T.B AS BB\nFROM T";
     const struct {
         const char* name;
         const char* expression;
-    } columns[] = {{"A", "T.A"}, {"D", "CAST(NULL AS DATE)"}, {"S", "(SELECT FIRST 1 X FROM U, V)"}, {"BB", "T.B"}, {"B", ""}, {"X", ""}};
+    } columns[] = {{"A", "T.A"},
+                   {"D", "CAST(NULL AS DATE)"},
+                   {"S", "(SELECT FIRST 1 X FROM U, V)"},
+                   {"BB", "T.B"},
+                   {"B", ""},
+                   {"X", ""}};
     for (const auto& c : columns)
         EXPECT_EQ(varnelo::inbox::SqlText::columnExpression(list, c.name), c.expression) << c.name;
     // Clauses of sub-selects and quoted text are not the statement's own.
-    const QString sub = "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where b = 1 order by 2";
+    const QString sub = "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t "
+                        "where b = 1 order by 2";
     EXPECT_EQ(QueryFilter::insertCondition(sub, "c = :X"),
-              "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where (c = :X) and b = 1 order by 2");
+              "select (select 1 from u where u.a = t.a order by 1) as x, 'where ' as y from t where (c = :X) "
+              "and b = 1 order by 2");
     EXPECT_EQ(GridSorter::reorderedSql("select (select 1 from u order by 1) from t", "1 desc"),
               "select (select 1 from u order by 1) from t ORDER BY 1 desc");
 }
 
-TEST(GridTools, IndexSortOfTheRowsInMemory)
-{
+TEST(GridTools, IndexSortOfTheRowsInMemory) {
     varnelo::test::widgetApp();
     varnelo::ui::ScriptedPrompts prompts;
     varnelo::dataset::TClientDataSet ds;
@@ -116,8 +119,7 @@ TEST(GridTools, IndexSortOfTheRowsInMemory)
     EXPECT_TRUE(prompts.informations()[0].startsWith("Não é possível ordenar por essa coluna: "));
 }
 
-TEST(GridTools, ThreeTitleClicksSortUpDownUp)
-{
+TEST(GridTools, ThreeTitleClicksSortUpDownUp) {
     ToolsFixture f;
     f.form->show();
     QHeaderView* h = f.ui<QTableView>("Grade1")->horizontalHeader();
@@ -127,15 +129,15 @@ TEST(GridTools, ThreeTitleClicksSortUpDownUp)
     QList<int> reversed(sorted.rbegin(), sorted.rend());
     const QList<QList<int>> expected{sorted, reversed, sorted};
     for (int click = 0; click < 3; ++click) {
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, 4));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, 4));
         EXPECT_EQ(f.column("CODIGO_CLIENTE"), expected[click]) << click;
     }
     EXPECT_TRUE(f.orders().SQL().endsWith(" ORDER BY 4"));
     EXPECT_TRUE(f.prompts.informations().isEmpty());
 }
 
-TEST(GridTools, FilterToggleAndEmptyValues)
-{
+TEST(GridTools, FilterToggleAndEmptyValues) {
     ToolsFixture f;
     f.form->show();
     const int all = f.orders().recordCount();
@@ -209,14 +211,14 @@ TEST(GridTools, FilterToggleAndEmptyValues)
     EXPECT_FALSE(f.tools->filters().filtered(f.orders()));
     EXPECT_EQ(f.orders().recordCount(), all);
     ASSERT_EQ(f.prompts.informations().size(), 1);
-    EXPECT_TRUE(f.prompts.informations()[0].startsWith("Não foi possível filtrar por \"Pedido\"; a lista voltou sem filtro."))
+    EXPECT_TRUE(f.prompts.informations()[0].startsWith(
+        "Não foi possível filtrar por \"Pedido\"; a lista voltou sem filtro."))
         << f.prompts.informations()[0].toStdString();
 }
 
 // The columns the list computes or takes from two tables filter as the grid shows them: the note
 // ("Ambiguous field name" when written bare) and the sheets ("Column unknown" by their alias).
-TEST(GridTools, FilterOnTheNoteAndTheSheets)
-{
+TEST(GridTools, FilterOnTheNoteAndTheSheets) {
     ToolsFixture f;
     f.form->show();
     const struct {
@@ -251,8 +253,7 @@ TEST(GridTools, FilterOnTheNoteAndTheSheets)
     }
 }
 
-TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
-{
+TEST(GridTools, ColumnChooserPersistsAcrossAReopen) {
     QTemporaryDir registry;
     EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
     {
@@ -277,13 +278,14 @@ TEST(GridTools, ColumnChooserPersistsAcrossAReopen)
     {
         ToolsFixture f; // the module opened again
         f.form->applyOrderGridVisibility();
-        EXPECT_TRUE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
-        EXPECT_FALSE(f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
+        EXPECT_TRUE(
+            f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("CPF_CNPJ")));
+        EXPECT_FALSE(
+            f.ui<QTableView>("Grade1")->isColumnHidden(f.list->Grade1().model().columnOfField("PEDIDO")));
     }
 }
 
-TEST(GridTools, QuickSearchAndNoteViewer)
-{
+TEST(GridTools, QuickSearchAndNoteViewer) {
     ToolsFixture f;
     f.form->show();
     f.form->fillFieldChooser();
@@ -324,8 +326,7 @@ TEST(GridTools, QuickSearchAndNoteViewer)
 
 // Dates and amounts are searched as the grid shows them; each typed text finds the row whose cell
 // begins with it, wherever that row is in the list.
-TEST(GridTools, QuickSearchMatchesTheShownText)
-{
+TEST(GridTools, QuickSearchMatchesTheShownText) {
     ToolsFixture f;
     f.form->show();
     auto& m = f.list->Grade1().model();
@@ -336,7 +337,8 @@ TEST(GridTools, QuickSearchMatchesTheShownText)
         // The last row whose text differs from the first one's, so a search that finds nothing
         // (the cursor stays on the first row) cannot pass for a hit.
         int target = m.rowCount() - 1;
-        while (target > 0 && m.data(m.index(target, column)).toString().startsWith(m.data(m.index(0, column)).toString()))
+        while (target > 0 &&
+               m.data(m.index(target, column)).toString().startsWith(m.data(m.index(0, column)).toString()))
             --target;
         ASSERT_GT(target, 0);
         const QString shown = m.data(m.index(target, column)).toString();
@@ -357,8 +359,7 @@ TEST(GridTools, QuickSearchMatchesTheShownText)
 // Columns start as wide as their field's typical content (capped) and their title; a double click
 // on a title's border fits the column; the sorted column shows the arrow the order has; sorting
 // keeps the widths and the horizontal scroll position; a refresh forgets the order and its arrow.
-TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
-{
+TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition) {
     ToolsFixture f;
     f.form->resize(900, 700);
     f.form->show();
@@ -397,7 +398,8 @@ TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
     ASSERT_GE(x, 0);
     for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         SCOPED_TRACE(order);
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(status) + 5, 5));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(status) + 5, 5));
         EXPECT_TRUE(h->isSortIndicatorShown());
         EXPECT_EQ(h->sortIndicatorSection(), status);
         EXPECT_EQ(h->sortIndicatorOrder(), order);
@@ -410,8 +412,7 @@ TEST(GridTools, ColumnWidthsSortArrowAndScrollPosition)
 
 // Under a filter the bottom bar says so and the totals add up the rows listed; taking the filter
 // off (or a refresh) brings both back. The selection's size is shown beside the legend.
-TEST(GridTools, FilterStateTotalsAndSelectedCount)
-{
+TEST(GridTools, FilterStateTotalsAndSelectedCount) {
     ToolsFixture f;
     f.form->show();
     const auto shownTotals = [&f] {
@@ -459,5 +460,6 @@ TEST(GridTools, FilterStateTotalsAndSelectedCount)
     QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), "Selecionados: 0");
     QTest::keyClick(grid, Qt::Key_F6);
-    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(), QString("Selecionados: %1").arg(f.orders().recordCount()));
+    EXPECT_EQ(f.ui<QLabel>("LSelecionados")->text(),
+              QString("Selecionados: %1").arg(f.orders().recordCount()));
 }

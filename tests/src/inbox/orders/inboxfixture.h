@@ -2,6 +2,7 @@
 // The main window on a small demo centre, as the start-up leaves it, with the order list attached.
 
 #include "platform/dataset/tclientdataset.h"
+#include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibquery.h"
@@ -9,10 +10,8 @@
 #include "src/inbox/orderlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/cachedtables.h"
-#include "tests/support/moduleenvironment.h"
 #include "tests/support/findcontrol.h"
-
-#include "platform/ui/checkgroup.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +25,7 @@
 namespace varnelo::test {
 
 struct InboxFixture {
-    InboxFixture()
-    {
+    InboxFixture() {
         widgetApp();
         form = std::make_unique<inbox::TFormPrincipal>(nullptr, &prompts);
         form->connectMain(env.mainDatabase(), env.demo().user, env.demo().password);
@@ -51,8 +49,7 @@ struct InboxFixture {
     // A control of the window, by objectName.
     template <typename T> T* ui(const char* name) const { return findControl<T>(*form, name); }
     db::TInfoIBQuery& orders() const { return form->Qry_Pedidos(); }
-    QList<int> orderNumbers() const
-    {
+    QList<int> orderNumbers() const {
         QList<int> out;
         auto& q = orders();
         for (q.first(); !q.eof(); q.next())
@@ -62,8 +59,7 @@ struct InboxFixture {
         return out;
     }
     // Runs a one-column query on the centre database and returns its values as text.
-    QStringList column(const QString& sql) const
-    {
+    QStringList column(const QString& sql) const {
         db::TInfoIBQuery q(&form->AIBZav(), &form->Tr_Geral());
         form->Tr_Geral().setActive(false);
         q.setSQL(sql);

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using varnelo::inbox::TFormPrincipal;
@@ -27,8 +26,7 @@ namespace {
 // The module opened by its start-up, with a look at one order's status in the database.
 struct Module : varnelo::test::OpenedModule {
     using OpenedModule::OpenedModule;
-    QString statusOf(int order) const
-    {
+    QString statusOf(int order) const {
         varnelo::db::TInfoIBQuery q(&form->AIBZav(), &form->Tr_Geral());
         form->Tr_Geral().setActive(false);
         q.setSQL(QString("select status from pedidos_palm where pedido = %1").arg(order));
@@ -37,8 +35,7 @@ struct Module : varnelo::test::OpenedModule {
     }
 };
 
-void onNextDialog(std::function<void(QWidget*)> step)
-{
+void onNextDialog(std::function<void(QWidget*)> step) {
     QTimer::singleShot(0, [step] {
         QWidget* d = QApplication::activeModalWidget();
         ASSERT_TRUE(d);
@@ -46,15 +43,13 @@ void onNextDialog(std::function<void(QWidget*)> step)
     });
 }
 
-QString selectionFile(const varnelo::test::ModuleEnvironment& env)
-{
+QString selectionFile(const varnelo::test::ModuleEnvironment& env) {
     return env.hostDir() + "/CAIXAENTRADA.selist";
 }
 
 } // namespace
 
-TEST(MainWindow, KeyboardSelectionAndWorkflow)
-{
+TEST(MainWindow, KeyboardSelectionAndWorkflow) {
     varnelo::test::widgetApp();
     varnelo::test::ModuleEnvironment env;
     Module m(env);
@@ -79,11 +74,13 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     auto* model = grid->model();
     for (int row : {1, 2}) {
         const bool incomplete =
-            qobject_cast<varnelo::ui::DataSetTableModel*>(model)->rawValue(row, "LOTE_COMPLETO").toString() == "NÃO";
+            qobject_cast<varnelo::ui::DataSetTableModel*>(model)->rawValue(row, "LOTE_COMPLETO").toString() ==
+            "NÃO";
         EXPECT_EQ(model->data(model->index(row, 0), Qt::BackgroundRole).value<QColor>(),
                   incomplete ? QColor(0, 128, 0) : QColor(255, 0, 0))
             << row;
-        EXPECT_EQ(model->data(model->index(row, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white)) << row;
+        EXPECT_EQ(model->data(model->index(row, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::white))
+            << row;
     }
     EXPECT_NE(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 
@@ -105,8 +102,7 @@ TEST(MainWindow, KeyboardSelectionAndWorkflow)
     EXPECT_EQ(m.ui<QLabel>("LQtd")->text().left(4), "2 / ");
 }
 
-TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
-{
+TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen) {
     varnelo::test::widgetApp();
     QTemporaryDir registry;
     EnvGuard userRegistry("ZAV_USER_REGISTRY", registry.path());
@@ -117,9 +113,9 @@ TEST(MainWindow, ColumnChoiceAndSelectionFileAcrossAReopen)
         Module m(env);
         ASSERT_TRUE(m.form);
         auto& q = m.orders();
-        entry = varnelo::inbox::SelectionList::entry(q.fieldByName("CODDH")->asString(),
-                                                     q.fieldByName("CODIGO_CLIENTE")->asLargeInt(),
-                                                     q.fieldByName("PEDIDO")->asLargeInt(), q.fieldByName("DATA")->asDate());
+        entry = varnelo::inbox::SelectionList::entry(
+            q.fieldByName("CODDH")->asString(), q.fieldByName("CODIGO_CLIENTE")->asLargeInt(),
+            q.fieldByName("PEDIDO")->asLargeInt(), q.fieldByName("DATA")->asDate());
         onNextDialog([&hiddenColumn](QWidget* d) {
             auto* list = d->findChild<QListWidget*>("CCampos");
             for (int i = 0; i < list->count(); ++i)

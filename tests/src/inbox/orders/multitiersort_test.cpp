@@ -13,10 +13,10 @@
 
 using namespace varnelo;
 
-TEST(MultiTierSort, IndexSortByTheFieldsAtThePositions)
-{
+TEST(MultiTierSort, IndexSortByTheFieldsAtThePositions) {
     dbtest::Server server = dbtest::Server::fromEnvironment();
-    const QString database = server.createDatabase("inboxsort", {"create table t (a integer, b varchar(10))"});
+    const QString database =
+        server.createDatabase("inboxsort", {"create table t (a integer, b varchar(10))"});
     {
         firebird::Attachment att;
         att.attach(database, server.user, server.password);

@@ -1,33 +1,33 @@
-#include "tests/src/inbox/orders/inboxfixture.h"
-
 #include "platform/core/error.h"
 #include "platform/text/numberformat.h"
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/waitpanel.h"
 #include "src/inbox/orderlistquery.h"
+#include "tests/src/inbox/orders/inboxfixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QFile>
 #include <QTabWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
-using varnelo::test::InboxFixture;
 using varnelo::plugin::ServerDate;
+using varnelo::test::InboxFixture;
 
-TEST(OrderList, DateLimitOfTheCentre)
-{
+TEST(OrderList, DateLimitOfTheCentre) {
     InboxFixture f;
-    QAbstractItemModelTester tester(&f.list->Grade1().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&f.list->Grade1().model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     f.prompts.clear();
     f.ui<QDateEdit>("Data1")->setDate(ServerDate().addDays(-90)); // VELDRA allows 60 days
     f.list->LoadOrders();
-    EXPECT_EQ(f.prompts.informations(),
-              QStringList{"Seu limite de regressão de data de faturamento foi alcançado\rO sistema está retornando até a "
-                          "primeira data permitida"});
+    EXPECT_EQ(
+        f.prompts.informations(),
+        QStringList{
+            "Seu limite de regressão de data de faturamento foi alcançado\rO sistema está retornando até a "
+            "primeira data permitida"});
     EXPECT_EQ(f.ui<QDateEdit>("Data1")->date(), ServerDate().addDays(-60));
 
     // Within the limit: no message.
@@ -43,14 +43,15 @@ TEST(OrderList, DateLimitOfTheCentre)
     EXPECT_EQ(f.prompts.informations().size(), 1);
 }
 
-TEST(OrderList, ListMatchesTheHeaderDatesAndTotals)
-{
+TEST(OrderList, ListMatchesTheHeaderDatesAndTotals) {
     InboxFixture f;
     const QStringList expected =
         f.column(QString("select count(*) from pedidos_palm p join pedidos_mestre m on m.pedido = p.pedido "
-                         "join clientes c on c.codigo = p.codigo_cliente join vendedores v on v.codigo = p.codigo_vendedor "
+                         "join clientes c on c.codigo = p.codigo_cliente join vendedores v on v.codigo = "
+                         "p.codigo_vendedor "
                          "where m.data between '%1' and '%2'")
-                     .arg(f.ui<QDateEdit>("Data1")->date().toString("MM/dd/yyyy"), f.ui<QDateEdit>("Data2")->date().toString("MM/dd/yyyy")));
+                     .arg(f.ui<QDateEdit>("Data1")->date().toString("MM/dd/yyyy"),
+                          f.ui<QDateEdit>("Data2")->date().toString("MM/dd/yyyy")));
     ASSERT_EQ(f.orders().recordCount(), expected.value(0).toInt());
     ASSERT_GT(f.orders().recordCount(), 3);
     double sum = 0;
@@ -69,8 +70,7 @@ TEST(OrderList, ListMatchesTheHeaderDatesAndTotals)
     EXPECT_EQ(m.columnCount(), 24);
 }
 
-TEST(OrderList, SheetsOfThreeSelectedOrders)
-{
+TEST(OrderList, SheetsOfThreeSelectedOrders) {
     InboxFixture f;
     // One order each needing 2, 1 and 0 sheets.
     std::map<int, int> bySheets;
@@ -79,8 +79,9 @@ TEST(OrderList, SheetsOfThreeSelectedOrders)
         const int s = q.fieldByName("QTD_FOLHAS")->asInteger();
         if (!bySheets.count(s)) {
             bySheets[s] = q.recNo();
-            f.list->selection().toggle(q.fieldByName("CODDH")->asString(), q.fieldByName("CODIGO_CLIENTE")->asLargeInt(),
-                                       q.fieldByName("PEDIDO")->asLargeInt(), q.fieldByName("DATA")->asDate());
+            f.list->selection().toggle(
+                q.fieldByName("CODDH")->asString(), q.fieldByName("CODIGO_CLIENTE")->asLargeInt(),
+                q.fieldByName("PEDIDO")->asLargeInt(), q.fieldByName("DATA")->asDate());
         }
     }
     ASSERT_EQ(bySheets.size(), 3u) << "the demo set has orders of 0, 1 and 2 sheets";
@@ -92,8 +93,7 @@ TEST(OrderList, SheetsOfThreeSelectedOrders)
     EXPECT_GT(f.orders().recordCount(), 3);
 }
 
-TEST(OrderList, StatusAndSearchFilters)
-{
+TEST(OrderList, StatusAndSearchFilters) {
     InboxFixture f;
     auto* status = f.ui<varnelo::ui::CheckGroup>("CStatus");
     const int all = f.orders().recordCount();
@@ -142,8 +142,11 @@ TEST(OrderList, StatusAndSearchFilters)
     EXPECT_TRUE(f.ui<QLineEdit>("ETipo")->isEnabled());
     f.list->LoadOrders();
     EXPECT_EQ(f.orders().recordCount(), 0);
-    const int wanted = f.column("select first 1 p.pedido from pedidos_palm p join pedidos_mestre m on m.pedido = p.pedido "
-                                "where m.data = current_date - 1").value(0).toInt();
+    const int wanted =
+        f.column("select first 1 p.pedido from pedidos_palm p join pedidos_mestre m on m.pedido = p.pedido "
+                 "where m.data = current_date - 1")
+            .value(0)
+            .toInt();
     ASSERT_GT(wanted, 0);
     f.ui<QLineEdit>("ETipo")->setFocus();
     QTest::keyClicks(f.ui<QLineEdit>("ETipo"), "x" + QString::number(wanted) + "-");
@@ -157,8 +160,7 @@ TEST(OrderList, StatusAndSearchFilters)
 
 // "I.E." reads the note of every order, the one longer than 3000 characters too; a load that
 // fails says why and takes the wait panel away.
-TEST(OrderList, TaxIncludedLoadsAndAFailedLoadClosesTheWaitPanel)
-{
+TEST(OrderList, TaxIncludedLoadsAndAFailedLoadClosesTheWaitPanel) {
     InboxFixture f;
     f.form->show();
     const int all = f.orders().recordCount();
@@ -184,8 +186,7 @@ TEST(OrderList, TaxIncludedLoadsAndAFailedLoadClosesTheWaitPanel)
     EXPECT_TRUE(f.form->PAguarde().isHidden());
 }
 
-TEST(OrderList, SellerAndSupervisorChoices)
-{
+TEST(OrderList, SellerAndSupervisorChoices) {
     InboxFixture f;
     QComboBox* rep = f.ui<QComboBox>("CRepresentante");
     QComboBox* sup = f.ui<QComboBox>("CSupervisor");
@@ -218,8 +219,7 @@ TEST(OrderList, SellerAndSupervisorChoices)
     EXPECT_EQ(f.form->focusWidget(), f.ui<QLineEdit>("EVendedor"));
 }
 
-TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
-{
+TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList) {
     InboxFixture f;
     auto* pages = f.ui<QTabWidget>("PageControl1");
     pages->setCurrentIndex(2);
@@ -240,7 +240,8 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
     EXPECT_TRUE(f.ui<QComboBox>("CLancado")->isEnabled());
     EXPECT_FALSE(f.ui<QLineEdit>("ETipo")->isEnabled());
     EXPECT_GT(f.ui<QComboBox>("CCampos")->count(), 20);
-    EXPECT_EQ(f.ui<QComboBox>("CCampos")->itemText(f.ui<QComboBox>("CCampos")->findData("NOME_RAZAO")), "Nome do Cliente");
+    EXPECT_EQ(f.ui<QComboBox>("CCampos")->itemText(f.ui<QComboBox>("CCampos")->findData("NOME_RAZAO")),
+              "Nome do Cliente");
     EXPECT_GT(f.orders().recordCount(), 0);
 
     emit f.form->centreSwitched();
@@ -251,8 +252,7 @@ TEST(OrderList, PagesEnableTheirControlsAndCentreSwitchEmptiesTheList)
 
 // The cancelled-orders page lists only orders the handheld marked for deletion, with the header's
 // authorisation text when the header was cancelled and the order's note otherwise.
-TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
-{
+TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion) {
     InboxFixture f;
     f.ui<QTabWidget>("PageControl1")->setCurrentIndex(2);
     QTest::mouseClick(f.ui<QPushButton>("BtConsultar"), Qt::LeftButton);
@@ -271,9 +271,11 @@ TEST(OrderList, CancelledPageListsOnlyOrdersMarkedForDeletion)
         listed << q.fieldByName("PEDIDO")->asString();
         total += q.fieldByName("TOTAL")->asFloat();
     }
-    std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    std::sort(listed.begin(), listed.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     EXPECT_EQ(listed, marked);
-    EXPECT_EQ(f.ui<QLabel>("LCancelados")->text(), "Total de Pedidos Cancelados:: " + varnelo::text::formatAmount(total));
+    EXPECT_EQ(f.ui<QLabel>("LCancelados")->text(),
+              "Total de Pedidos Cancelados:: " + varnelo::text::formatAmount(total));
     // Live orders of the period are not there.
     const QStringList live = f.column("select count(*) from pedidos_palm where status <> 'EXCLUIR'" + period);
     EXPECT_GT(live.value(0).toInt(), 0);

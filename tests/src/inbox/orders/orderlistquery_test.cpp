@@ -7,34 +7,31 @@ using varnelo::inbox::OrderListQuery;
 
 namespace {
 
-OrderFilters base()
-{
+OrderFilters base() {
     OrderFilters f;
     f.data1 = QDate(2024, 3, 5);
     f.data2 = QDate(2024, 4, 1);
     return f;
 }
 
-QString where(const QString& sql)
-{
+QString where(const QString& sql) {
     return sql.mid(sql.indexOf("\nWHERE "));
 }
 
 } // namespace
 
-TEST(OrderListQuery, DefaultFiltersGiveJoinsDateRangeAndOrder)
-{
+TEST(OrderListQuery, DefaultFiltersGiveJoinsDateRangeAndOrder) {
     const auto st = OrderListQuery::build(base());
     EXPECT_TRUE(st.params.isEmpty());
-    EXPECT_EQ(where(st.sql),
-              "\nWHERE PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO\n AND PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO\n"
-              " AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO\n AND PEDIDOS_MESTRE.DATA BETWEEN '03/05/2024' AND '04/01/2024'\n"
-              "ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA");
+    EXPECT_EQ(where(st.sql), "\nWHERE PEDIDOS_PALM.CODIGO_CLIENTE = CLIENTES.CODIGO\n AND "
+                             "PEDIDOS_PALM.CODIGO_VENDEDOR = VENDEDORES.CODIGO\n"
+                             " AND PEDIDOS_MESTRE.PEDIDO = PEDIDOS_PALM.PEDIDO\n AND PEDIDOS_MESTRE.DATA "
+                             "BETWEEN '03/05/2024' AND '04/01/2024'\n"
+                             "ORDER BY PEDIDOS_PALM.CODIGO_VENDEDOR, PEDIDOS_PALM.PEDIDO, PEDIDOS_PALM.DATA");
     EXPECT_TRUE(st.sql.contains("CAST(NULL AS DATE) AS DATA_ABERTURA"));
 }
 
-TEST(OrderListQuery, EveryFilterInItsOrder)
-{
+TEST(OrderListQuery, EveryFilterInItsOrder) {
     OrderFilters f = base();
     f.lancado = "NÃO";
     f.ie = "SIM";
@@ -73,8 +70,7 @@ TEST(OrderListQuery, EveryFilterInItsOrder)
     EXPECT_TRUE(st.sql.contains("LOTES_MESTRE.DATA_ABERTURA"));
 }
 
-TEST(OrderListQuery, SearchKindsBindTheTypedValue)
-{
+TEST(OrderListQuery, SearchKindsBindTheTypedValue) {
     struct Case {
         const char* name;
         QString kind;
@@ -85,7 +81,8 @@ TEST(OrderListQuery, SearchKindsBindTheTypedValue)
         {"order", "PEDIDO", "77", "PEDIDOS_PALM.PEDIDO = :XTIPO", qlonglong(77)},
         {"empty order is 0", "PEDIDO", "", "PEDIDOS_PALM.PEDIDO = :XTIPO", qlonglong(0)},
         {"invoice", "NF-E", "5", "PEDIDOS_MESTRE.NUMERO_NFE = :XTIPO", qlonglong(5)},
-        {"delivery order is a prefix", "ORD ENTREGA", "12'3", "PEDIDOS_MESTRE.ORDEM_ENTREGA LIKE :XTIPO", QString("12'3%")},
+        {"delivery order is a prefix", "ORD ENTREGA", "12'3", "PEDIDOS_MESTRE.ORDEM_ENTREGA LIKE :XTIPO",
+         QString("12'3%")},
     };
     for (const Case& c : cases) {
         OrderFilters f = base();
@@ -99,8 +96,7 @@ TEST(OrderListQuery, SearchKindsBindTheTypedValue)
     }
 }
 
-TEST(OrderListQuery, StatusChoices)
-{
+TEST(OrderListQuery, StatusChoices) {
     OrderFilters f = base();
     f.allStatuses = false;
     f.statuses = {};

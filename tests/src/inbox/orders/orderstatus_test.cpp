@@ -1,13 +1,11 @@
-#include "tests/src/inbox/orders/inboxfixture.h"
-
 #include "platform/ui/datagrid.h"
 #include "src/inbox/orderstatuscommands.h"
+#include "tests/src/inbox/orders/inboxfixture.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using varnelo::inbox::OrderStatusCommands;
@@ -19,8 +17,7 @@ struct StatusFixture : InboxFixture {
     StatusFixture() : commands(new OrderStatusCommands(*list)) {}
 
     // Orders of the seller with most orders only, so the loops touch a handful of rows.
-    void listSeller()
-    {
+    void listSeller() {
         std::map<int, int> count;
         for (orders().first(); !orders().eof(); orders().next())
             ++count[orders().fieldByName("CODIGO_VENDEDOR")->asInteger()];
@@ -29,21 +26,19 @@ struct StatusFixture : InboxFixture {
             if (n > count[code])
                 code = seller;
         QComboBox* rep = ui<QComboBox>("CRepresentante");
-        rep->setCurrentIndex(rep->findText(QString("%1 - ").arg(code, 4, 10, QChar('0')), Qt::MatchStartsWith));
+        rep->setCurrentIndex(
+            rep->findText(QString("%1 - ").arg(code, 4, 10, QChar('0')), Qt::MatchStartsWith));
         ASSERT_GT(rep->currentIndex(), 0);
         list->LoadOrders();
         ASSERT_GT(orders().recordCount(), 2);
     }
-    QString statusOf(int order) const
-    {
+    QString statusOf(int order) const {
         return column(QString("select status from pedidos_palm where pedido = %1").arg(order)).value(0);
     }
-    QString launchedOf(int order) const
-    {
+    QString launchedOf(int order) const {
         return column(QString("select lancado from pedidos_palm where pedido = %1").arg(order)).value(0);
     }
-    void select(int recNo)
-    {
+    void select(int recNo) {
         orders().setRecNo(recNo);
         commands->toggleCurrent();
     }
@@ -52,8 +47,7 @@ struct StatusFixture : InboxFixture {
 
 } // namespace
 
-TEST(OrderStatus, NoChangesNothingAndDoesNotRefresh)
-{
+TEST(OrderStatus, NoChangesNothingAndDoesNotRefresh) {
     StatusFixture f;
     f.listSeller();
     f.orders().setRecNo(2);
@@ -76,8 +70,7 @@ TEST(OrderStatus, NoChangesNothingAndDoesNotRefresh)
     EXPECT_EQ(f.orders().recNo(), 1);
 }
 
-TEST(OrderStatus, AllLoopWithAndWithoutSelection)
-{
+TEST(OrderStatus, AllLoopWithAndWithoutSelection) {
     StatusFixture f;
     f.listSeller();
     const QList<int> listed = f.orderNumbers();
@@ -107,8 +100,7 @@ TEST(OrderStatus, AllLoopWithAndWithoutSelection)
         EXPECT_EQ(f.statusOf(order), "SEPARADO") << order;
 }
 
-TEST(OrderStatus, LaunchAllTakesTheListAsShown)
-{
+TEST(OrderStatus, LaunchAllTakesTheListAsShown) {
     StatusFixture f;
     f.listSeller();
     const QList<int> listed = f.orderNumbers();
@@ -121,8 +113,7 @@ TEST(OrderStatus, LaunchAllTakesTheListAsShown)
         EXPECT_EQ(f.launchedOf(order), "SIM") << order;
 }
 
-TEST(OrderStatus, MenuEnablingFollowsTheCurrentOrder)
-{
+TEST(OrderStatus, MenuEnablingFollowsTheCurrentOrder) {
     StatusFixture f;
     const auto goToStatus = [&f](const QString& status) {
         const bool found = f.orders().locate("STATUS", status);
@@ -130,8 +121,8 @@ TEST(OrderStatus, MenuEnablingFollowsTheCurrentOrder)
         f.commands->updateEnabling();
     };
     const auto on = [&f](const char* name) { return f.commands->item(name)->isEnabled(); };
-    const char* guarded[] = {"MarcarcomoSeparado1", "MarcarcomoEmbalado1", "MarcarcomoEntregueBalco1", "MudarCliente1",
-                             "TrocarPrazo1"};
+    const char* guarded[] = {"MarcarcomoSeparado1", "MarcarcomoEmbalado1", "MarcarcomoEntregueBalco1",
+                             "MudarCliente1", "TrocarPrazo1"};
     goToStatus("CARREGADO");
     for (const char* n : guarded)
         EXPECT_FALSE(on(n)) << n;
@@ -151,8 +142,7 @@ TEST(OrderStatus, MenuEnablingFollowsTheCurrentOrder)
     EXPECT_EQ(f.ui<QPushButton>("BtMovimentacao")->menu(), f.commands->menu());
 }
 
-TEST(OrderStatus, SelectionKeysOfTheGrid)
-{
+TEST(OrderStatus, SelectionKeysOfTheGrid) {
     StatusFixture f;
     f.form->show();
     QTableView* grid = f.ui<QTableView>("Grade1");
@@ -174,16 +164,14 @@ TEST(OrderStatus, SelectionKeysOfTheGrid)
     EXPECT_EQ(f.list->selection().count(), rows);
     EXPECT_EQ(f.orders().recNo(), 1);
     f.orders().setRecNo(rows / 2);
-    EXPECT_TRUE(f.list->selection().isSelected(f.orders().fieldByName("CODDH")->asString(),
-                                               f.orders().fieldByName("CODIGO_CLIENTE")->asLargeInt(),
-                                               f.orders().fieldByName("PEDIDO")->asLargeInt(),
-                                               f.orders().fieldByName("DATA")->asDate()));
+    EXPECT_TRUE(f.list->selection().isSelected(
+        f.orders().fieldByName("CODDH")->asString(), f.orders().fieldByName("CODIGO_CLIENTE")->asLargeInt(),
+        f.orders().fieldByName("PEDIDO")->asLargeInt(), f.orders().fieldByName("DATA")->asDate()));
     QTest::keyClick(grid, Qt::Key_F6);
     EXPECT_EQ(f.list->selection().count(), 0);
 }
 
-TEST(OrderStatus, QuickSeparationFromTheSearchBox)
-{
+TEST(OrderStatus, QuickSeparationFromTheSearchBox) {
     StatusFixture f;
     f.form->show();
     auto& q = f.orders();
@@ -203,8 +191,7 @@ TEST(OrderStatus, QuickSeparationFromTheSearchBox)
 
 // A scanned order the warehouse or the office has taken past separation keeps its status; the
 // clerk is told which order and why. Orders before separation still move on at once.
-TEST(OrderStatus, QuickSeparationRefusesOrdersPastSeparation)
-{
+TEST(OrderStatus, QuickSeparationRefusesOrdersPastSeparation) {
     StatusFixture f;
     f.form->show();
     f.orders().first();
@@ -213,8 +200,8 @@ TEST(OrderStatus, QuickSeparationRefusesOrdersPastSeparation)
     const struct {
         const char* status;
         bool refused;
-    } cases[] = {{"CARREGADO", true}, {"ENTREGUE", true},  {"ENT.BALCAO", true},
-                 {"EXCLUIR", true},   {"APTO", false},     {"CONFERIDO", false}};
+    } cases[] = {{"CARREGADO", true}, {"ENTREGUE", true}, {"ENT.BALCAO", true},
+                 {"EXCLUIR", true},   {"APTO", false},    {"CONFERIDO", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         varnelo::db::TInfoIBQuery set(&f.form->AIBZav(), &f.form->Tr_Geral());

@@ -31,8 +31,9 @@ TEST(SelectionList, ToggleIsCaseInsensitiveAndConditionMatchesEveryEntry) {
     EXPECT_FALSE(list.isSelected("ABC", 1, 10, QDate(2024, 3, 1))); // another date is another entry
     list.toggle("ABC", 1, 10, QDate(2024, 2, 29));
     EXPECT_EQ(list.count(), 1);
-    EXPECT_EQ(list.condition(), "((pedidos_palm.codigo_cliente = 2 and pedidos_palm.pedido = '20' and "
-                                "substring(pedidos_palm.coddh from 1 for 20) = 'O''X' and pedidos_palm.data = '03/01/2024'))");
+    EXPECT_EQ(list.condition(),
+              "((pedidos_palm.codigo_cliente = 2 and pedidos_palm.pedido = '20' and "
+              "substring(pedidos_palm.coddh from 1 for 20) = 'O''X' and pedidos_palm.data = '03/01/2024'))");
     list.clear();
     EXPECT_TRUE(list.condition().isEmpty());
 }
@@ -74,8 +75,7 @@ TEST(SelectionList, StartUpAsksToClearAndWritesTheFileBack) {
 
 // The file is code page 1252 text: a line with € (0x80) and Š (0x8A) reads back as those
 // characters, and the entries the module writes keep them byte for byte.
-TEST(SelectionList, FileIsCodePage1252)
-{
+TEST(SelectionList, FileIsCodePage1252) {
     QTemporaryDir dir;
     const QString path = dir.filePath("CAIXAENTRADA.selist");
     const QByteArray written = "[AB\x80\x8a                00000000011000001             07052013]\r\n";

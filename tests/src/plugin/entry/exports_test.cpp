@@ -4,8 +4,7 @@
 
 using namespace varnelo::win;
 
-TEST(Exports, MenuEntryAndIcons)
-{
+TEST(Exports, MenuEntryAndIcons) {
     Bstr description = nullptr;
     Description(&description);
     EXPECT_EQ(bstrText(description), QStringLiteral("Caixa de Entrada"));

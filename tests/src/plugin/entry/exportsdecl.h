@@ -21,8 +21,7 @@ namespace varnelo::test {
 
 // CallProc with host strings made from text; checks that the module gave every reference back.
 inline void callProc(const QString& caption, QWidget* parent, std::uint32_t token, const QString& database,
-                     const QString& user, const QString& password)
-{
+                     const QString& user, const QString& password) {
     win::OwnedHostString c(caption), db(database), u(user), p(password), x(QStringLiteral("ignorado"));
     CallProc(c.get(), parent ? win::HostWindow(parent->winId()) : 0, token, 0x55, db.get(), u.get(), p.get(),
              x.get());

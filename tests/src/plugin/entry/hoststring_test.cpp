@@ -5,8 +5,7 @@
 
 using namespace varnelo::win;
 
-TEST(HostString, LayoutIsCountThenLengthThenBytes)
-{
+TEST(HostString, LayoutIsCountThenLengthThenBytes) {
     HostStr s = hostStringNew(QByteArray("Força", -1)); // bytes as given (UTF-8 here, 6 bytes)
     ASSERT_NE(s, nullptr);
     std::int32_t header[2];
@@ -22,16 +21,14 @@ TEST(HostString, LayoutIsCountThenLengthThenBytes)
     EXPECT_EQ(hostStringText(nullptr), QString());
 }
 
-TEST(HostString, TextIsCodePage1252)
-{
+TEST(HostString, TextIsCodePage1252) {
     OwnedHostString s(QStringLiteral("Força de Vendas"));
     EXPECT_EQ(hostStringLength(s.get()), 15);
     EXPECT_EQ(static_cast<unsigned char>(s.get()[3]), 0xE7); // ç in 1252
     EXPECT_EQ(hostStringText(s.get()), QStringLiteral("Força de Vendas"));
 }
 
-TEST(HostString, ReferencesAreTakenAndReleasedButConstantsAreLeftAlone)
-{
+TEST(HostString, ReferencesAreTakenAndReleasedButConstantsAreLeftAlone) {
     HostStr s = hostStringFromText(QStringLiteral("abc"));
     {
         HostStringRef r(s);
@@ -51,8 +48,7 @@ TEST(HostString, ReferencesAreTakenAndReleasedButConstantsAreLeftAlone)
     EXPECT_EQ(hostStringText(c), QStringLiteral("ok"));
 }
 
-TEST(Bstr, ByteLengthThenUtf16ThenZero)
-{
+TEST(Bstr, ByteLengthThenUtf16ThenZero) {
     Bstr b = bstrAlloc(QStringLiteral("Caixa de Entrada"));
     std::uint32_t bytes;
     std::memcpy(&bytes, reinterpret_cast<char*>(b) - 4, 4);

@@ -1,19 +1,17 @@
 // This program does not export "SetLibOpen": the module must open all the same.
 
 #include "exportsdecl.h"
-#include "tests/support/moduleenvironment.h"
-
 #include "platform/ui/scriptedprompts.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/plugin/entry/hostcallback.h"
 #include "src/plugin/entry/modulestate.h"
+#include "tests/support/moduleenvironment.h"
 
 #include <gtest/gtest.h>
 
 using varnelo::plugin::entry::ModuleState;
 
-TEST(WithoutHostCallback, NewPositionBeforeAnyCallProcDoesNothing)
-{
+TEST(WithoutHostCallback, NewPositionBeforeAnyCallProcDoesNothing) {
     varnelo::test::widgetApp();
     ASSERT_TRUE(ModuleState::instance().MainWindowHandle.isNull());
     const auto before = QApplication::topLevelWidgets().size();
@@ -22,8 +20,7 @@ TEST(WithoutHostCallback, NewPositionBeforeAnyCallProcDoesNothing)
     EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
 }
 
-TEST(WithoutHostCallback, TheModuleOpensNormally)
-{
+TEST(WithoutHostCallback, TheModuleOpensNormally) {
     varnelo::test::widgetApp();
     EXPECT_FALSE(varnelo::plugin::entry::callHostSetLibOpen(7));
     varnelo::test::ModuleEnvironment env;
@@ -32,9 +29,10 @@ TEST(WithoutHostCallback, TheModuleOpensNormally)
     QWidget host;
     host.resize(1400, 900);
     host.show();
-    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), &host, 42, env.mainDatabase(), env.demo().user,
-                            env.demo().password);
-    auto* form = qobject_cast<varnelo::inbox::TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), &host, 42, env.mainDatabase(),
+                            env.demo().user, env.demo().password);
+    auto* form =
+        qobject_cast<varnelo::inbox::TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ModuleState::instance().HostToken, 42u);

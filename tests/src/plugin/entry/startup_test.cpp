@@ -1,31 +1,29 @@
 #include "exportsdecl.h"
-#include "tests/support/moduleenvironment.h"
-#include "tests/support/envguard.h"
-
+#include "platform/firebird/statement.h"
+#include "platform/firebird/transaction.h"
 #include "platform/ui/checkgroup.h"
 #include "platform/ui/scriptedprompts.h"
 #include "src/db/tinfoibdatabase.h"
+#include "src/db/tinfoibquery.h"
 #include "src/inbox/selectionlist.h"
 #include "src/inbox/tformprincipal.h"
 #include "src/inbox/tinfocddbcombobox.h"
 #include "src/plugin/entry/modulestartup.h"
 #include "src/plugin/entry/modulestate.h"
-#include "src/db/tinfoibquery.h"
-#include "platform/firebird/statement.h"
-#include "platform/firebird/transaction.h"
+#include "tests/support/envguard.h"
+#include "tests/support/moduleenvironment.h"
 #include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableView>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using varnelo::inbox::TFormPrincipal;
 using varnelo::plugin::entry::ModuleStartup;
@@ -36,24 +34,22 @@ std::vector<std::uint32_t> g_tokens;
 }
 
 // The host's call-back, exported from this program like the host does.
-extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::uint32_t token)
-{
+extern "C" __attribute__((visibility("default"))) void SetLibOpen(std::uint32_t token) {
     g_tokens.push_back(token);
 }
 
 namespace {
 
-const QStringList kSteps = {"CreateMainWindow", "StoreWindowHandle", "SetLibOpen",       "Caption",
-                            "ConnectMain",      "ConnectSupport",    "UploadUrl",        "CachePaymentTypes",
-                            "FirstPage",        "DateFilters",       "Centres",          "CheckStatuses",
-                            "SearchKinds",      "PedidosSemItens",   "SellerFilters",    "SelectionList",
-                            "LoadOrders",       "GridTitles",        "FieldChooser",     "ColumnVisibility",
+const QStringList kSteps = {"CreateMainWindow", "StoreWindowHandle", "SetLibOpen",    "Caption",
+                            "ConnectMain",      "ConnectSupport",    "UploadUrl",     "CachePaymentTypes",
+                            "FirstPage",        "DateFilters",       "Centres",       "CheckStatuses",
+                            "SearchKinds",      "PedidosSemItens",   "SellerFilters", "SelectionList",
+                            "LoadOrders",       "GridTitles",        "FieldChooser",  "ColumnVisibility",
                             "ReportExports",    "EmailReports",      "Show"};
 
 class Startup : public varnelo::test::DemoFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DemoFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -72,8 +68,7 @@ protected:
     }
     void TearDown() override { ModuleStartup::setStepObserver({}); }
 
-    TFormPrincipal* open(const QString& database)
-    {
+    TFormPrincipal* open(const QString& database) {
         varnelo::test::callProc(QStringLiteral("Caixa de Entrada - Teste"), host.get(), 0xC0FFEE01u, database,
                                 env->demo().user, env->demo().password);
         return qobject_cast<TFormPrincipal*>(ModuleState::instance().MainWindowHandle.data());
@@ -87,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
-{
+TEST_F(Startup, OpensTheModuleOnTheDemoDatabases) {
     TFormPrincipal* form = open(env->mainDatabase());
     ASSERT_TRUE(form);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.informations().join("; ").toStdString();
@@ -144,14 +138,14 @@ TEST_F(Startup, OpensTheModuleOnTheDemoDatabases)
     EXPECT_GT(form->findChild<QComboBox*>("CCampos")->count(), 0); // the field chooser follows the query
 
     for (const char* grid : {"Grade1", "Grade4"}) // the common title style
-        EXPECT_TRUE(form->findChild<QTableView*>(grid)->horizontalHeader()->styleSheet().contains("#567db0")) << grid;
+        EXPECT_TRUE(form->findChild<QTableView*>(grid)->horizontalHeader()->styleSheet().contains("#567db0"))
+            << grid;
     auto* kinds = form->findChild<QComboBox*>("CTipos");
     EXPECT_EQ(kinds->count(), 5);
     EXPECT_EQ(kinds->currentText(), QStringLiteral("TODOS"));
 }
 
-TEST_F(Startup, ADefaultStoreThatIsNotACentreSelectsTheFirst)
-{
+TEST_F(Startup, ADefaultStoreThatIsNotACentreSelectsTheFirst) {
     env->writeSettings(QStringLiteral("NAO EXISTE"));
     TFormPrincipal* form = open(env->mainDatabase());
     ASSERT_TRUE(form);
@@ -160,8 +154,7 @@ TEST_F(Startup, ADefaultStoreThatIsNotACentreSelectsTheFirst)
     EXPECT_EQ(form->AIBZav().DatabaseName(), env->mainDatabase()); // the host's database stays
 }
 
-TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden)
-{
+TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden) {
     const QString missing = env->path("nao/existe.fdb");
     TFormPrincipal* form = open(missing);
     ASSERT_TRUE(form);
@@ -173,8 +166,7 @@ TEST_F(Startup, AFailingConnectStopsThereAndLeavesTheWindowHidden)
     EXPECT_EQ(g_tokens.size(), 1u); // the call-back came before the failing step
 }
 
-TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst)
-{
+TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst) {
     struct Case {
         const char* name;
         bool clear;
@@ -198,11 +190,11 @@ TEST_F(Startup, ASelectionLeftFromAnEarlierSessionIsOfferedForClearingFirst)
 
 // The start-up message masks the password where it travels, not the characters it shares with
 // the rest of the text: a database path holding the same word stays readable.
-TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText)
-{
+TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText) {
     const QString secret = QStringLiteral("centro");
     const QString missing = env->path("sem/" + secret + ".fdb");
-    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, missing, env->demo().user, secret);
+    varnelo::test::callProc(QStringLiteral("Caixa de Entrada"), host.get(), 1, missing, env->demo().user,
+                            secret);
     ASSERT_EQ(prompts.informations().size(), 1);
     const QString shown = prompts.informations().first();
     EXPECT_TRUE(shown.contains("sem/centro.fdb")) << shown.toStdString();
@@ -211,8 +203,7 @@ TEST_F(Startup, TheStartUpMessageKeepsThePathThatHoldsThePasswordsText)
 
 // Without a settings file (or without its key) the support database is a default nobody chose;
 // the message says which file and key would set it, and keeps the server's text.
-TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey)
-{
+TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey) {
     EnvGuard fallback("ZAV_DBSUPORTE_DEFAULT", env->path("nao/suporte.fdb"));
     const QString ini = env->driveC() + "/Zav/Bin/Zav.ini";
     struct Case {
@@ -220,8 +211,8 @@ TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey)
         bool fileThere;
         const char* says;
     };
-    for (const Case& c : {Case{"no file", false, "não foi encontrado"},
-                          Case{"no key", true, "não tem a chave DBSuporte"}}) {
+    for (const Case& c :
+         {Case{"no file", false, "não foi encontrado"}, Case{"no key", true, "não tem a chave DBSuporte"}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(ini);
         if (c.fileThere) {
@@ -242,8 +233,7 @@ TEST_F(Startup, AnUnsetSupportDatabaseNamesTheSettingsFileAndKey)
     env->writeSettings(QStringLiteral("VELDRA"));
 }
 
-TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
-{
+TEST_F(Startup, AMissingCentreTableStopsAtTheSelector) {
     ASSERT_TRUE(QFile::remove(env->tempData() + "/seg07.data"));
     TFormPrincipal* form = open(env->mainDatabase());
     ASSERT_TRUE(form);
@@ -254,8 +244,7 @@ TEST_F(Startup, AMissingCentreTableStopsAtTheSelector)
     EXPECT_FALSE(form->findChild<varnelo::ui::CheckGroup*>("CStatus")->isChecked(0)); // later steps skipped
 }
 
-TEST_F(Startup, EachCallOpensANewWindowAndNewPositionActsOnTheNewest)
-{
+TEST_F(Startup, EachCallOpensANewWindowAndNewPositionActsOnTheNewest) {
     TFormPrincipal* first = open(env->mainDatabase());
     TFormPrincipal* second = open(env->mainDatabase());
     ASSERT_TRUE(first && second);
@@ -270,8 +259,7 @@ TEST_F(Startup, EachCallOpensANewWindowAndNewPositionActsOnTheNewest)
     EXPECT_EQ(second->geometry(), host->rect());
 }
 
-TEST_F(Startup, ClosingTheWindowDisconnectsAndHides)
-{
+TEST_F(Startup, ClosingTheWindowDisconnectsAndHides) {
     TFormPrincipal* form = open(env->mainDatabase());
     ASSERT_TRUE(form && form->isVisible());
     form->close();

@@ -1,9 +1,9 @@
-#include "tests/support/envguard.h"
 #include "platform/dataset/dataseterror.h"
 #include "platform/dataset/packeterror.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/centrepermissions.h"
 #include "src/plugin/fieldlist.h"
+#include "tests/support/envguard.h"
 
 #include <QComboBox>
 #include <QDir>

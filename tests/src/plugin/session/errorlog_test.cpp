@@ -1,5 +1,5 @@
-#include "tests/support/envguard.h"
 #include "src/plugin/errorlog.h"
+#include "tests/support/envguard.h"
 
 #include <QFile>
 #include <QTemporaryDir>

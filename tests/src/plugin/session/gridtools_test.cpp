@@ -1,6 +1,6 @@
-#include "tests/support/envguard.h"
 #include "src/plugin/gridtools.h"
 #include "src/plugin/tableviewgridcolumns.h"
+#include "tests/support/envguard.h"
 
 #include <QHeaderView>
 #include <QImage>

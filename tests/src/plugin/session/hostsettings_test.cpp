@@ -1,5 +1,5 @@
-#include "tests/support/envguard.h"
 #include "src/plugin/hostsettings.h"
+#include "tests/support/envguard.h"
 
 #include <QDir>
 #include <QFile>

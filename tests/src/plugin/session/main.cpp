@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
 #include <optional>
 
 int main(int argc, char** argv) {

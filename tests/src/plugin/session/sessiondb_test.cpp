@@ -1,6 +1,5 @@
 // Session routines on a real database: a centre and a support database made by the schema
 // library in a temporary folder, opened embedded (direct mode: there is no settings file).
-#include "tests/support/envguard.h"
 #include "platform/firebird/databaseerror.h"
 #include "platform/ui/scriptedprompts.h"
 #include "schema/schema.h"
@@ -10,6 +9,7 @@
 #include "src/plugin/appexceptionhandler.h"
 #include "src/plugin/cachedtables.h"
 #include "src/plugin/queryhelpers.h"
+#include "tests/support/envguard.h"
 
 #include <QApplication>
 #include <QDir>
