@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs, checks which folder includes which, builds, starts the services the tests need on
-# loopback, runs ctest and stops them.
+# Installs, checks which folder includes which and that the sources are formatted, builds, starts
+# the services the tests need on loopback, runs ctest and stops them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VARNELO_BUILD_DIR:-$root/build}
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh" "$@"
 
 services=$(mktemp -d "${TMPDIR:-/tmp}/varnelo-services.XXXXXX")
