@@ -9,6 +9,7 @@
 // stays due), 2 bad arguments, 3 the database could not be reached.
 
 #include "platform/core/error.h"
+#include "src/db/commandlinelogin.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/integrations/emailreportsender.h"
 #include "src/plugin/errorlog.h"
@@ -48,15 +49,8 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Sends the scheduled e-mail reports that are due."));
     p.addHelpOption();
+    p.addOptions(db::CommandLineLogin::options());
     p.addOptions({
-        {QStringLiteral("database"), QStringLiteral("Database (path, host/port:path or alias)."),
-         QStringLiteral("db")},
-        {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
-        {QStringLiteral("password-env"), QStringLiteral("Environment variable holding the password."),
-         QStringLiteral("var")},
-        {QStringLiteral("password-stdin"),
-         QStringLiteral("Read the password from the first line of standard input.")},
-        {QStringLiteral("embedded"), QStringLiteral("Open a database path inside this process (no server).")},
         {QStringLiteral("due"), QStringLiteral("Send the reports that are due.")},
         {QStringLiteral("group"), QStringLiteral("Report group (default 1)."), QStringLiteral("n"),
          QStringLiteral("1")},
@@ -68,10 +62,8 @@ int main(int argc, char** argv) {
          QStringLiteral("Seconds for one report's mail conversation (default 60)."), QStringLiteral("s")},
     });
     if (!p.parse(QCoreApplication::arguments())) {
-        if (p.unknownOptionNames().contains(QStringLiteral("password")))
-            return fail(2, QStringLiteral(
-                               "--password is not accepted, so the password stays off the command line: give "
-                               "--password-env VAR or --password-stdin"));
+        if (const QString refused = db::CommandLineLogin::refusedPasswordMessage(p); !refused.isEmpty())
+            return fail(2, refused);
         return fail(2, p.errorText());
     }
     if (p.isSet(QStringLiteral("help")))
@@ -80,8 +72,8 @@ int main(int argc, char** argv) {
         return fail(2, QStringLiteral("give --due"));
     if (!p.positionalArguments().isEmpty())
         return fail(2, QStringLiteral("unexpected argument \"%1\"").arg(p.positionalArguments().front()));
-    if (!p.isSet(QStringLiteral("database")) || !p.isSet(QStringLiteral("user")))
-        return fail(2, QStringLiteral("--database and --user are required"));
+    if (const QString missing = db::CommandLineLogin::missingLoginMessage(p); !missing.isEmpty())
+        return fail(2, missing);
     bool ok = false;
     const int group = p.value(QStringLiteral("group")).toInt(&ok);
     if (!ok)
@@ -93,19 +85,9 @@ int main(int argc, char** argv) {
         return fail(2, QStringLiteral("--connect-timeout and --timeout take 1 to 3600 seconds"));
     options.caFile = p.value(QStringLiteral("ca-file"));
 
-    QString password;
-    if (p.isSet(QStringLiteral("password-env"))) {
-        const QByteArray name = p.value(QStringLiteral("password-env")).toLocal8Bit();
-        if (!qEnvironmentVariableIsSet(name.constData()))
-            return fail(2, QStringLiteral("the variable %1 is not set").arg(QString::fromLocal8Bit(name)));
-        password = qEnvironmentVariable(name.constData());
-    } else if (p.isSet(QStringLiteral("password-stdin"))) {
-        std::string line;
-        std::getline(std::cin, line);
-        password = QString::fromStdString(line);
-    } else {
-        return fail(2, QStringLiteral("give --password-env VAR or --password-stdin"));
-    }
+    QString password, passwordError;
+    if (!db::CommandLineLogin::readPassword(p, password, passwordError))
+        return fail(2, passwordError);
 
     options.onError = [](const QString& message, const QString& className) {
         std::cerr << "varnelo-mail: " << message.toStdString() << std::endl;
@@ -113,14 +95,7 @@ int main(int argc, char** argv) {
     };
     try {
         db::TInfoIBDatabase database;
-        database.setUseRegProps(false);
-        database.setDatabaseName(p.value(QStringLiteral("database")));
-        database.setLogin(p.value(QStringLiteral("user")), password);
-        if (p.isSet(QStringLiteral("embedded"))) {
-            firebird::AttachOptions attach;
-            attach.embeddedOnly = true;
-            database.setAttachOptions(attach);
-        }
+        db::CommandLineLogin::configure(p, password, database);
         const EmailReportsSummary s = EmailReportSender::SendDueReports(database, group, options);
         std::cout << "due: " << s.due << " sent: " << s.sent.size() << " empty: " << s.empty.size()
                   << " failed: " << s.failed.size() << std::endl;

@@ -15,6 +15,7 @@
 // or printer error.
 
 #include "platform/text/dateformat.h"
+#include "src/db/commandlinelogin.h"
 #include "src/db/tinfoibdatabase.h"
 #include "src/db/tinfoibtransaction.h"
 #include "src/printing/printersettings.h"
@@ -46,15 +47,8 @@ int main(int argc, char** argv) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Prints orders and route reports on a dot-matrix printer."));
     p.addHelpOption();
+    p.addOptions(db::CommandLineLogin::options());
     p.addOptions({
-        {QStringLiteral("database"), QStringLiteral("Database (path, host/port:path or alias)."),
-         QStringLiteral("db")},
-        {QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("user")},
-        {QStringLiteral("password-env"), QStringLiteral("Environment variable holding the password."),
-         QStringLiteral("var")},
-        {QStringLiteral("password-stdin"),
-         QStringLiteral("Read the password from the first line of standard input.")},
-        {QStringLiteral("embedded"), QStringLiteral("Open a database path inside this process (no server).")},
         {QStringLiteral("port"), QStringLiteral("Parallel port LPT1..LPT10."), QStringLiteral("lpt")},
         {QStringLiteral("file"), QStringLiteral("Output file."), QStringLiteral("path")},
         {QStringLiteral("net"), QStringLiteral("Network printer: host:port or a path."),
@@ -80,10 +74,8 @@ int main(int argc, char** argv) {
     });
     p.addPositionalArgument(QStringLiteral("command"), QStringLiteral("order NUMBER | route"));
     if (!p.parse(QCoreApplication::arguments())) {
-        if (p.unknownOptionNames().contains(QStringLiteral("password")))
-            return fail(2, QStringLiteral(
-                               "--password is not accepted, so the password stays off the command line: give "
-                               "--password-env VAR or --password-stdin"));
+        if (const QString refused = db::CommandLineLogin::refusedPasswordMessage(p); !refused.isEmpty())
+            return fail(2, refused);
         return fail(2, p.errorText());
     }
     if (p.isSet(QStringLiteral("help")))
@@ -92,22 +84,12 @@ int main(int argc, char** argv) {
     const QStringList args = p.positionalArguments();
     if (args.isEmpty() || (args[0] != u"order" && args[0] != u"route"))
         return fail(2, QStringLiteral("give the command \"order NUMBER\" or \"route\""));
-    if (!p.isSet(QStringLiteral("database")) || !p.isSet(QStringLiteral("user")))
-        return fail(2, QStringLiteral("--database and --user are required"));
+    if (const QString missing = db::CommandLineLogin::missingLoginMessage(p); !missing.isEmpty())
+        return fail(2, missing);
 
-    QString password;
-    if (p.isSet(QStringLiteral("password-env"))) {
-        const QByteArray name = p.value(QStringLiteral("password-env")).toLocal8Bit();
-        if (!qEnvironmentVariableIsSet(name.constData()))
-            return fail(2, QStringLiteral("the variable %1 is not set").arg(QString::fromLocal8Bit(name)));
-        password = qEnvironmentVariable(name.constData());
-    } else if (p.isSet(QStringLiteral("password-stdin"))) {
-        std::string line;
-        std::getline(std::cin, line);
-        password = QString::fromStdString(line);
-    } else {
-        return fail(2, QStringLiteral("give --password-env VAR or --password-stdin"));
-    }
+    QString password, passwordError;
+    if (!db::CommandLineLogin::readPassword(p, password, passwordError))
+        return fail(2, passwordError);
 
     PrinterChoice choice;
     const int outputs = int(p.isSet(QStringLiteral("port"))) + int(p.isSet(QStringLiteral("file"))) +
@@ -191,14 +173,7 @@ int main(int argc, char** argv) {
 
     try {
         db::TInfoIBDatabase database;
-        database.setUseRegProps(false);
-        database.setDatabaseName(p.value(QStringLiteral("database")));
-        database.setLogin(user, password);
-        if (p.isSet(QStringLiteral("embedded"))) {
-            firebird::AttachOptions options;
-            options.embeddedOnly = true;
-            database.setAttachOptions(options);
-        }
+        db::CommandLineLogin::configure(p, password, database);
         database.open();
         db::TInfoIBTransaction transaction(&database);
         TSayPrint printer;
