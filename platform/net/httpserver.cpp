@@ -125,11 +125,17 @@ struct HttpServer::Impl {
                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (!note.empty())
             line += " " + note;
-        if (logger)
+        // One line at a time: the connections' threads log at once, and lines written together merged.
+        std::lock_guard lock(logMutex);
+        if (logger) {
             logger(line);
-        else
-            std::cerr << line << std::endl;
+        } else {
+            line += '\n';
+            std::cerr.write(line.data(), std::streamsize(line.size()));
+            std::cerr.flush();
+        }
     }
+    std::mutex logMutex;
 
     HttpReply refusalReply(int status, const QString& reason) {
         HttpReply r;
