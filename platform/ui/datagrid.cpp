@@ -53,10 +53,17 @@ DataGrid::DataGrid(QTableView* view)
     });
     connect(m_model, &DataSetTableModel::currentRowChanged, this, &DataGrid::followCursor);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreLayout);
+    // While a row goes, the view moves its current row by the old numbering, which the dataset no longer
+    // has; the view follows the dataset's cursor once the row is gone.
+    connect(m_model, &DataSetTableModel::rowRemovalStarting, this, [this] { m_removing = true; });
+    connect(m_model, &DataSetTableModel::rowRemovalFinished, this, [this] {
+        m_removing = false;
+        syncFromDataSet();
+    });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 dataset::TClientDataSet* ds = m_model->dataSet();
-                if (m_syncing || !ds || !ds->active() || !current.isValid())
+                if (m_syncing || m_removing || !ds || !ds->active() || !current.isValid())
                     return;
                 if (ds->recNo() == current.row() + 1)
                     return;

@@ -90,6 +90,7 @@ private:
     QList<int> m_keys;
     Guard m_guard;
     bool m_syncing = false;
+    bool m_removing = false; // a row of the model is being removed
     int m_suspended = 0;
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

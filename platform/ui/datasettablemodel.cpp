@@ -330,10 +330,12 @@ void DataSetTableModel::rowInserted(dataset::TClientDataSet& ds, int recNo) {
 }
 
 void DataSetTableModel::rowRemoved(dataset::TClientDataSet& ds, int recNo) {
+    emit rowRemovalStarting();
     beginRemoveRows({}, recNo - 1, recNo - 1);
     m_cache.clear();
     m_rows = ds.recordCount();
     endRemoveRows();
+    emit rowRemovalFinished();
 }
 
 void DataSetTableModel::rowChanged(dataset::TClientDataSet& ds, int recNo) {

@@ -83,6 +83,9 @@ public:
 signals:
     // The dataset's cursor is on `row` (0-based; -1 when empty or closed).
     void currentRowChanged(int row);
+    // Around the removal of a row, before any view hears of it and after every view has.
+    void rowRemovalStarting();
+    void rowRemovalFinished();
 
 private:
     // What formatting and the styler made of one row, filled per column on demand.

@@ -239,14 +239,7 @@ void TFormCarregamento::BtExcluirClick() {
         return;
     if (!m_prompts->confirm(QStringLiteral("Deseja realmente excluir esse registro?")))
         return;
-    // The grid lets go of the rows while one goes: its view would move to the removed row's
-    // successor before the dataset's numbering has shrunk.
-    const int recNo = m_orders->recNo();
-    m_grid->setDataSet(nullptr);
     m_orders->deleteRecord();
-    m_grid->setDataSet(m_orders.get());
-    if (!m_orders->isEmpty())
-        m_orders->setRecNo(std::min(recNo, m_orders->recordCount()));
     updateTotal();
 }
 

@@ -163,6 +163,39 @@ TEST(DataGrid, AFailedPostReachesTheGuardAndTheViewStaysOnTheRow) {
     EXPECT_EQ(f.view.currentIndex().row(), 1);
 }
 
+// Deleting the row under the cursor: the view follows the dataset instead of asking it for a row by
+// the numbering it had before (which failed with "fora do intervalo" on the last rows).
+TEST(DataGrid, DeletingTheCurrentRowLeavesTheViewOnTheDataSetsRow) {
+    struct Case {
+        const char* name;
+        int rows;
+        int deleteAt;
+    };
+    for (const Case& c : {Case{"last of two", 2, 2}, Case{"first of two", 2, 1}, Case{"middle", 5, 3},
+                          Case{"last of five", 5, 5}, Case{"only", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.rows);
+        f.view.show();
+        QStringList caught;
+        f.grid->setGuard([&](QObject*, const std::function<void()>& handler) {
+            try {
+                handler();
+            } catch (const varnelo::Error& e) {
+                caught << e.message();
+            }
+        });
+        f.ds->setRecNo(c.deleteAt);
+        f.view.setCurrentIndex(f.grid->model().index(c.deleteAt - 1, 0));
+        ASSERT_NO_THROW(f.ds->deleteRecord());
+        EXPECT_TRUE(caught.isEmpty()) << caught.join("; ").toStdString();
+        EXPECT_EQ(f.ds->recordCount(), c.rows - 1);
+        EXPECT_EQ(f.grid->model().rowCount(), c.rows - 1);
+        if (c.rows > 1) {
+            EXPECT_EQ(f.view.currentIndex().row(), f.ds->recNo() - 1);
+        }
+    }
+}
+
 TEST(DataGrid, StripesAndStylerColourCells) {
     Fixture f;
     f.grid->setStripes(Qt::lightGray, Qt::white);
