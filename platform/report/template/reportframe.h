@@ -25,7 +25,7 @@ struct ReportFrame {
     bool operator==(const ReportFrame&) const = default;
 };
 
-// Delphi colour numbers: 0x00BBGGRR, negative system colours, 0x1FFFFFFF for "none".
+// Colour numbers as the templates store them: 0x00BBGGRR, negative system colours, 0x1FFFFFFF for "none".
 QColor colorFromTemplate(long long value);
 long long colorToTemplate(const QColor& color);
 
