@@ -146,19 +146,7 @@ bool OrderHeaderCommands::allowed(const QString& permission, const QString& refu
 }
 
 void OrderHeaderCommands::exec(const QString& sql, const std::function<void(db::TInfoIBQuery&)>& bind) {
-    TFormPrincipal& form = m_list.form();
-    db::TInfoIBTransaction& tr = form.Tr_Geral();
-    db::TInfoIBQuery& q = form.Qry_Geral();
-    q.setDatabase(&form.AIBZav());
-    tr.setDefaultDatabase(&form.AIBZav());
-    q.setTransaction(&tr);
-    tr.setActive(false);
-    tr.StartWork();
-    q.close();
-    q.setSQL(sql);
-    bind(q);
-    q.ExecSQL();
-    tr.CommitWork();
+    m_list.form().execGeral(sql, bind);
 }
 
 void OrderHeaderCommands::refresh() {

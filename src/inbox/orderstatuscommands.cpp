@@ -133,35 +133,15 @@ qint64 OrderStatusCommands::currentOrder() const {
 }
 
 void OrderStatusCommands::setStatus(const QString& status, qint64 order) {
-    TFormPrincipal& form = m_list.form();
-    db::TInfoIBTransaction& tr = form.Tr_Geral();
-    db::TInfoIBQuery& q = form.Qry_Geral();
-    q.setDatabase(&form.AIBZav());
-    tr.setDefaultDatabase(&form.AIBZav());
-    q.setTransaction(&tr);
-    tr.setActive(false);
-    tr.StartWork();
-    q.close();
-    q.setSQL(statusStatement(status));
-    q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
-    q.ExecSQL();
-    tr.CommitWork();
+    m_list.form().execGeral(statusStatement(status), [order](db::TInfoIBQuery& q) {
+        q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
+    });
 }
 
 void OrderStatusCommands::launch(qint64 order) {
-    TFormPrincipal& form = m_list.form();
-    db::TInfoIBTransaction& tr = form.Tr_Geral();
-    db::TInfoIBQuery& q = form.Qry_Geral();
-    q.setDatabase(&form.AIBZav());
-    tr.setDefaultDatabase(&form.AIBZav());
-    q.setTransaction(&tr);
-    tr.setActive(false);
-    tr.StartWork();
-    q.close();
-    q.setSQL(launchStatement());
-    q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
-    q.ExecSQL();
-    tr.CommitWork();
+    m_list.form().execGeral(launchStatement(), [order](db::TInfoIBQuery& q) {
+        q.ParamByName(QStringLiteral("XPEDIDO")).setAsLargeInt(order);
+    });
 }
 
 void OrderStatusCommands::refresh() {

@@ -216,14 +216,23 @@ void TFormPrincipal::resetSearchKinds() {
 }
 
 void TFormPrincipal::runPedidosSemItens() {
-    d->Qry_Geral->setDatabase(d->AIBZav.get());
-    d->Tr_Geral->setDefaultDatabase(d->AIBZav.get());
-    d->Qry_Geral->setTransaction(d->Tr_Geral.get());
-    d->Tr_Geral->setActive(false);
-    d->Tr_Geral->StartWork();
-    d->Qry_Geral->setSQL(QStringLiteral("execute procedure pedidos_sem_itens"));
-    d->Qry_Geral->ExecSQL();
-    d->Tr_Geral->CommitWork();
+    execGeral(QStringLiteral("execute procedure pedidos_sem_itens"));
+}
+
+void TFormPrincipal::execGeral(const QString& sql, const std::function<void(db::TInfoIBQuery&)>& bind) {
+    db::TInfoIBQuery& q = *d->Qry_Geral;
+    db::TInfoIBTransaction& tr = *d->Tr_Geral;
+    q.setDatabase(d->AIBZav.get());
+    tr.setDefaultDatabase(d->AIBZav.get());
+    q.setTransaction(&tr);
+    tr.setActive(false);
+    tr.StartWork();
+    q.close();
+    q.setSQL(sql);
+    if (bind)
+        bind(q);
+    q.ExecSQL();
+    tr.CommitWork();
 }
 
 void TFormPrincipal::styleGridTitles() {

@@ -93,6 +93,9 @@ public:
     void resetSearchKinds();
     // "execute procedure pedidos_sem_itens" on AIBZav through Qry_Geral / Tr_Geral.
     void runPedidosSemItens();
+    // One write on the centre's connection in a short transaction of its own (Qry_Geral, Tr_Geral):
+    // `bind` sets the statement's parameters; failures propagate after nothing was committed.
+    void execGeral(const QString& sql, const std::function<void(db::TInfoIBQuery&)>& bind = {});
     // Every grid of the window gets the common title style.
     void styleGridTitles();
     // CCampos: the display labels of the fields of Qry_Pedidos, the first one selected.
